@@ -1,0 +1,62 @@
+// The main window's logic: its load and click handlers, the search for the
+// previous installation, the uninstall start and the shortcut removal, with
+// the two variables they share. One FrmTamsel lives from start to end of a
+// run; the real window (window/main_window) calls into it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "flow/mod_tamsel.h"
+#include "platform/form_view.h"
+#include "platform/windows_api.h"
+
+namespace tamsel {
+
+// FindPreviousInstall's answers.
+using FindOutcome = std::string;
+inline constexpr std::string_view kOutcomeHkeyError = "HKEY Error";
+inline constexpr std::string_view kOutcomeNotFound = "Not Found";
+inline constexpr std::string_view kOutcomeFound = "Found";
+
+// Exit codes the calling setup sees.
+inline constexpr unsigned kExitUninstallStarted = 0;
+inline constexpr unsigned kExitRegistryFailure = 1;
+inline constexpr unsigned kExitNotFound = 2;
+inline constexpr unsigned kExitStartFailure = 3;
+
+class FrmTamsel {
+ public:
+  FrmTamsel(ModTamsel& mod, WindowsApi& api, FormView& form) : mod_(mod), api_(api), form_(form) {}
+  FrmTamsel(const FrmTamsel&) = delete;
+  FrmTamsel& operator=(const FrmTamsel&) = delete;
+
+  // Runs once while the window is created, before it is shown: makes the
+  // window topmost.
+  void Form_Load();
+  // The button's click: searches and starts the uninstall, or ends.
+  void cmdOK_Click();
+
+  FindOutcome FindPreviousInstall();
+  bool RunUninstallCommand();
+  void RemoveAutostartLink();
+
+  // The Uninstall key, opened by FindPreviousInstall as a test that it opens
+  // with the rights asked for. It stays open on purpose until
+  // RunUninstallCommand closes it, or until the program ends when nothing
+  // was found, so it is a plain handle rather than one that closes itself.
+  RegKey UninstallRootKey = 0;
+  // The matching entry's name, such as "ST5UNST #7".
+  std::string FoundEntryName;
+  // The exit code the program ends with at the click after a failure message.
+  unsigned ExitCodeAtEnd = kExitUninstallStarted;
+
+ private:
+  void ShowFailure(std::string message, unsigned exitCode);
+
+  ModTamsel& mod_;
+  WindowsApi& api_;
+  FormView& form_;
+};
+
+}  // namespace tamsel

@@ -1,0 +1,31 @@
+// What the program's logic needs of its window, so the logic can be run and
+// tested without one. The real window (window/main_window) implements it.
+#pragma once
+
+#include <string>
+
+#include "platform/windows_api.h"
+
+namespace tamsel {
+
+class FormView {
+ public:
+  FormView() = default;
+  FormView(const FormView&) = delete;
+  FormView& operator=(const FormView&) = delete;
+  virtual ~FormView() = default;
+
+  // Creates the window without showing it; its load handler runs inside.
+  virtual void Load() = 0;
+  // The window's handle; 0 before Load.
+  virtual WindowHandle Handle() const = 0;
+  // Replaces the caption of the Message label with text (ANSI bytes).
+  virtual void SetMessageCaption(const std::string& text) = 0;
+  // Shows the window, not modally.
+  virtual void Show() = 0;
+  // Closes the window and ends the process at once with exitCode. A real
+  // window does not return; a stand-in records the call and returns.
+  virtual void EndProgram(unsigned exitCode) = 0;
+};
+
+}  // namespace tamsel

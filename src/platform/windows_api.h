@@ -1,0 +1,116 @@
+// The one door through which the program's logic reaches Windows.
+//
+// The methods carry the Win32 names and argument meanings, status codes and
+// constants of the calls they stand for, so the logic reads like the Win32
+// program it is. Two implementations exist: Win32Api (the real calls, only
+// built for Windows) and SimulatedMachine (an in-memory Windows used by the
+// native tests, built everywhere).
+#pragma once
+
+#include <cstdint>
+
+namespace tamsel {
+
+// A registry call's status: 0 is success, anything else a Windows error code.
+using Status = std::int32_t;
+// Opaque registry key handle, as HKEY's bits; 0 means no key.
+using RegKey = std::uintptr_t;
+// Opaque window handle, as HWND's bits; 0 means no window.
+using WindowHandle = std::uintptr_t;
+
+// Windows error codes the program and its tests meet.
+inline constexpr Status kErrorSuccess = 0;
+inline constexpr Status kErrorFileNotFound = 2;
+inline constexpr Status kErrorPathNotFound = 3;
+inline constexpr Status kErrorAccessDenied = 5;
+inline constexpr Status kErrorInvalidHandle = 6;
+inline constexpr Status kErrorInvalidParameter = 87;
+inline constexpr Status kErrorMoreData = 234;
+
+// HKEY_LOCAL_MACHINE: (HKEY)(LONG)0x80000002, sign-extended to pointer width.
+inline constexpr RegKey kHkeyLocalMachine =
+    static_cast<RegKey>(static_cast<std::intptr_t>(static_cast<std::int32_t>(0x80000002u)));
+
+// Registry access rights.
+inline constexpr std::uint32_t kKeyQueryValue = 0x0001;
+inline constexpr std::uint32_t kKeySetValue = 0x0002;
+inline constexpr std::uint32_t kKeyCreateSubKey = 0x0004;
+inline constexpr std::uint32_t kKeyEnumerateSubKeys = 0x0008;
+inline constexpr std::uint32_t kKeyNotify = 0x0010;
+inline constexpr std::uint32_t kKeyCreateLink = 0x0020;
+// The rights that change a key; a key without write rights refuses them.
+inline constexpr std::uint32_t kKeyWriteRights = kKeySetValue | kKeyCreateSubKey | kKeyCreateLink;
+
+// Registry value types.
+inline constexpr std::uint32_t kRegNone = 0;
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+
+// WinExec: a result above this means the program started.
+inline constexpr std::uint32_t kWinExecStartedAbove = 31;
+inline constexpr std::uint32_t kSwShowNormal = 1;
+
+// SetWindowPos.
+inline constexpr WindowHandle kHwndTopmost = static_cast<WindowHandle>(static_cast<std::intptr_t>(-1));
+inline constexpr std::uint32_t kSwpNoSize = 0x0001;
+
+// File attributes.
+inline constexpr std::uint32_t kFileAttributeReadonly = 0x01;
+inline constexpr std::uint32_t kFileAttributeHidden = 0x02;
+inline constexpr std::uint32_t kFileAttributeSystem = 0x04;
+inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kFileAttributeArchive = 0x20;
+inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
+
+class WindowsApi {
+ public:
+  WindowsApi() = default;
+  WindowsApi(const WindowsApi&) = delete;
+  WindowsApi& operator=(const WindowsApi&) = delete;
+  virtual ~WindowsApi() = default;
+
+  // Opens root\subKey (ANSI path, names compared case-insensitively) with the
+  // access rights in samDesired. 0: *result is the open key. 2: the key does
+  // not exist. 5: a right in samDesired is not granted. On any failure
+  // *result is 0.
+  virtual Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+                               std::uint32_t samDesired, RegKey* result) = 0;
+
+  // Queries a value of an open key. With data == nullptr: 0, and *type and
+  // *size (bytes the data needs) are filled. With a buffer: 0 when the data
+  // fits in *size bytes (it is copied, *size becomes the bytes written);
+  // 234 when it does not (*size becomes the bytes needed, nothing is written
+  // past the size given). 2: no such value. 6: the handle is 0 or not open.
+  virtual Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+                                  std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) = 0;
+
+  // Closes an open key: 0. A handle of 0 or one not open: 6.
+  virtual Status RegCloseKey(RegKey key) = 0;
+
+  // Starts the program named at the head of cmdLine without waiting for it.
+  // Above 31: started. 2: no such program (or an empty command). 3: no
+  // such folder. Other values of 31 or less: other failures.
+  virtual std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) = 0;
+
+  // Writes the Windows directory (no trailing backslash) and a NUL into
+  // buffer. Fits: the characters written, NUL not counted. Too long for
+  // size: the size needed, NUL counted, and buffer untouched. Failure: 0.
+  virtual std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) = 0;
+
+  // Changes a window's size, position and place in the stacking order.
+  // true on success, false otherwise.
+  virtual bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx,
+                            int cy, std::uint32_t flags) = 0;
+
+  // true when a file that is neither hidden, system nor a directory exists
+  // at exactly path (read-only and archive files count); false otherwise.
+  virtual bool PlainFileExists(const char* path) = 0;
+
+  // Deletes the file at path: 0 on success; otherwise the Windows error code
+  // (2 missing, 5 read-only, a directory or in use).
+  virtual Status RemoveFile(const char* path) = 0;
+};
+
+}  // namespace tamsel

@@ -1,0 +1,43 @@
+// Finds the previous installation: the lowest-numbered entry "ST5UNST #n"
+// (n from 1 to 100) whose display name begins with the product's name.
+#include <string>
+#include <string_view>
+
+#include "flow/frm_tamsel.h"
+#include "registry/machine_key.h"
+#include "registry/uninstall_entries.h"
+
+namespace tamsel {
+namespace {
+
+constexpr std::string_view kProductName = "Quarbelt";
+
+}  // namespace
+
+FindOutcome FrmTamsel::FindPreviousInstall() {
+  FindOutcome answer;
+  // Opened only to prove that the Uninstall key opens with the rights asked
+  // for; the handle is left open for RunUninstallCommand to close.
+  const Status opened = api_.RegOpenKeyExA(kHkeyLocalMachine, std::string(kUninstallKeyPath).c_str(),
+                                           0, kMachineKeyAccess, &UninstallRootKey);
+  if (opened != kErrorSuccess) {
+    answer = kOutcomeHkeyError;
+    RemoveAutostartLink();
+    return answer;
+  }
+
+  for (int number = kFirstEntryNumber; number <= kLastEntryNumber; ++number) {
+    const std::string name = std::string(UninstallEntryPrefix) + std::to_string(number);
+    const RegistryValue displayName =
+        mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + name, std::string(kDisplayNameValue));
+    if (displayName.Head(kProductName.size()) == kProductName) {
+      FoundEntryName = name;
+      answer = kOutcomeFound;
+      break;
+    }
+    answer = kOutcomeNotFound;
+  }
+  return answer;
+}
+
+}  // namespace tamsel

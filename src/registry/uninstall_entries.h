@@ -1,0 +1,20 @@
+// Where the previous installation is registered.
+#pragma once
+
+#include <string_view>
+
+namespace tamsel {
+
+inline constexpr std::string_view kUninstallKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The same path with a trailing backslash, ready for an entry's name.
+inline constexpr std::string_view kUninstallEntryPathPrefix =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+// The product's entries are "ST5UNST #1" to "ST5UNST #100".
+inline constexpr std::string_view UninstallEntryPrefix = "ST5UNST #";
+inline constexpr int kFirstEntryNumber = 1;
+inline constexpr int kLastEntryNumber = 100;
+
+inline constexpr std::string_view kDisplayNameValue = "DisplayName";
+inline constexpr std::string_view kUninstallStringValue = "UninstallString";
+
+}  // namespace tamsel

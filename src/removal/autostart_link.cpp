@@ -1,0 +1,33 @@
+// Deletes the product's autostart shortcut from the Startup folder under the
+// Windows directory, so the old version no longer starts with Windows.
+#include <string>
+#include <string_view>
+
+#include "flow/frm_tamsel.h"
+
+namespace tamsel {
+namespace {
+
+constexpr std::string_view kAutostartLinkBelowWindows = "Start Menu\\Programs\\Startup\\Quarbelt Autostart.lnk";
+
+}  // namespace
+
+void FrmTamsel::RemoveAutostartLink() {
+  const std::uint32_t length =
+      api_.GetWindowsDirectoryA(mod_.WindowsDirBuffer.data(), static_cast<std::uint32_t>(mod_.WindowsDirBuffer.size()));
+  // 0 is a failure, and a length that leaves no room for the terminator is
+  // the size a longer directory would need: the buffer then holds no
+  // directory, and a path built from it would point somewhere else (the
+  // root of the current drive). Touch nothing then.
+  if (length == 0 || length >= mod_.WindowsDirBuffer.size()) return;
+
+  mod_.WindowsDir = std::string(mod_.WindowsDirBuffer.data(), length) + "\\";
+  const std::string path = mod_.WindowsDir + std::string(kAutostartLinkBelowWindows);
+  if (!api_.PlainFileExists(path.c_str())) return;
+
+  // A deletion that fails (read-only, in use, no rights) is left at that:
+  // nothing is retried and nothing is told.
+  api_.RemoveFile(path.c_str());
+}
+
+}  // namespace tamsel

@@ -1,0 +1,42 @@
+// A whole program on a simulated machine: the machine, a recording window
+// and the program's two code units wired together as at start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_form.h"
+#include "flow/frm_tamsel.h"
+#include "flow/mod_tamsel.h"
+#include "platform/simulated_machine.h"
+
+namespace tamsel::testing {
+
+inline const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline const std::string kShortcut = "C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Quarbelt Autostart.lnk";
+
+inline std::string EntryKey(int number) { return kUninstallKey + "\\ST5UNST #" + std::to_string(number); }
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    form.onLoad = [this] { frmTamsel.Form_Load(); };
+    machine.AddKey(kUninstallKey);
+  }
+
+  // A numbered entry with a display name and, when given, an uninstall command.
+  void AddEntry(int number, const std::string& displayName, const std::string& command = {}) {
+    machine.SetText(EntryKey(number), "DisplayName", displayName);
+    if (!command.empty()) machine.SetText(EntryKey(number), "UninstallString", command);
+  }
+  // An uninstaller program that WinExec can start.
+  void AddProgram(const std::string& path) { machine.AddFile(path); }
+
+  SimulatedMachine machine;
+  FakeForm form;
+  ModTamsel modTamsel{machine, form};
+  FrmTamsel frmTamsel{modTamsel, machine, form};
+};
+
+}  // namespace tamsel::testing

@@ -1,0 +1,87 @@
+// The real calls. Each method passes its arguments through unchanged; the
+// handles cross the interface as their bits, and the registry functions'
+// status is their return value (they do not set the thread's last error).
+#include "platform/win32_api.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace tamsel {
+
+namespace {
+
+HKEY ToHkey(RegKey key) { return reinterpret_cast<HKEY>(key); }
+HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+// DWORD is unsigned long here and std::uint32_t unsigned int: the same size,
+// different types, so the in-out sizes travel through a DWORD of their own
+// rather than through a cast pointer.
+DWORD* ThroughDword(const std::uint32_t* value, DWORD& local) {
+  if (value == nullptr) return nullptr;
+  local = *value;
+  return &local;
+}
+
+void BackFromDword(std::uint32_t* value, DWORD local) {
+  if (value != nullptr) *value = local;
+}
+
+}  // namespace
+
+Status Win32Api::RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+                               std::uint32_t samDesired, RegKey* result) {
+  HKEY opened = nullptr;
+  const LONG status = ::RegOpenKeyExA(ToHkey(root), subKey, options, samDesired, &opened);
+  if (result != nullptr) {
+    *result = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
+  }
+  return static_cast<Status>(status);
+}
+
+Status Win32Api::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+                                  std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
+  DWORD reservedLocal = 0;
+  DWORD typeLocal = 0;
+  DWORD sizeLocal = 0;
+  const LONG status =
+      ::RegQueryValueExA(ToHkey(key), valueName, ThroughDword(reserved, reservedLocal),
+                         ThroughDword(type, typeLocal), data, ThroughDword(size, sizeLocal));
+  BackFromDword(type, typeLocal);
+  BackFromDword(size, sizeLocal);
+  return static_cast<Status>(status);
+}
+
+Status Win32Api::RegCloseKey(RegKey key) { return static_cast<Status>(::RegCloseKey(ToHkey(key))); }
+
+std::uint32_t Win32Api::WinExec(const char* cmdLine, std::uint32_t cmdShow) {
+  return ::WinExec(cmdLine, cmdShow);
+}
+
+std::uint32_t Win32Api::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
+  return ::GetWindowsDirectoryA(buffer, size);
+}
+
+bool Win32Api::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx,
+                            int cy, std::uint32_t flags) {
+  return ::SetWindowPos(ToHwnd(window), ToHwnd(insertAfter), x, y, cx, cy, flags) != FALSE;
+}
+
+bool Win32Api::PlainFileExists(const char* path) {
+  const DWORD attributes = ::GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  constexpr DWORD kNotPlain =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+  return (attributes & kNotPlain) == 0;
+}
+
+Status Win32Api::RemoveFile(const char* path) {
+  if (::DeleteFileA(path) != FALSE) return kErrorSuccess;
+  return static_cast<Status>(::GetLastError());
+}
+
+}  // namespace tamsel

@@ -1,0 +1,25 @@
+// WindowsApi on the real Win32 calls; built for Windows only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/windows_api.h"
+
+namespace tamsel {
+
+class Win32Api final : public WindowsApi {
+ public:
+  Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+                       std::uint32_t samDesired, RegKey* result) override;
+  Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+                          std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) override;
+  Status RegCloseKey(RegKey key) override;
+  std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) override;
+  std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+  bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
+                    std::uint32_t flags) override;
+  bool PlainFileExists(const char* path) override;
+  Status RemoveFile(const char* path) override;
+};
+
+}  // namespace tamsel

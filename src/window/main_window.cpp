@@ -1,0 +1,305 @@
+#include "window/main_window.h"
+
+#include "flow/frm_tamsel.h"
+
+namespace tamsel {
+
+namespace {
+
+// Sizes and places in twips, as the window was designed; converted to pixels
+// with the screen's real DPI (15 twips a pixel at 96 dpi). The controls'
+// places are relative to Frame1.
+constexpr int kTwipsPerInch = 1440;
+
+struct TwipsRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+// 5025 x 2490 twips: 335 x 166 pixels at 96 dpi, the whole window.
+constexpr TwipsRect kFormTwips{0, 0, 5025, 2490};
+// Leaves 30 twips (2 pixels) of the window's blue showing on every side.
+constexpr TwipsRect kFrame1Twips{30, 30, 4965, 2430};
+constexpr TwipsRect kPicture1Twips{75, 60, 480, 465};
+constexpr TwipsRect kCmdOkTwips{1920, 1920, 1125, 435};
+constexpr TwipsRect kMessageTwips{240, 795, 4485, 1065};
+constexpr TwipsRect kLabel1Twips{1800, 375, 3015, 360};
+
+constexpr char kFormClassName[] = "TamselForm";
+constexpr char kFrameClassName[] = "TamselFrame";
+constexpr char kFormCaption[] = "Quarbelt Uninstaller";
+constexpr char kLabel1Caption[] = "Quarbelt Uninstaller";
+constexpr char kCmdOkCaption[] = "&Continue";
+
+// Resources, by the names tamsel.rc gives them.
+constexpr char kAppIconName[] = "APPICON";
+constexpr char kPicture1IconName[] = "PICTURE1";
+constexpr int kPicture1IconSize = 32;
+
+// Label1's font: MS Sans Serif, 13.5 point, bold, character set 0.
+constexpr char kLabel1FontFace[] = "MS Sans Serif";
+constexpr int kLabel1FontTenthsOfPoint = 135;
+constexpr int kLabel1FontWeight = FW_BOLD;
+constexpr int kTenthsOfPointPerInch = 720;
+
+// Pure blue, the window's background around Frame1.
+constexpr COLORREF kFormBackColour = RGB(0, 0, 255);
+
+// Control ids. The button has the dialog manager's OK id, so Enter presses it
+// through IsDialogMessage wherever the focus is.
+constexpr int kFrame1Id = 100;
+constexpr int kPicture1Id = 101;
+constexpr int kCmdOkId = IDOK;
+constexpr int kMessageId = 102;
+constexpr int kLabel1Id = 103;
+
+int TwipsToPixels(int twips, int dpi) { return ::MulDiv(twips, dpi, kTwipsPerInch); }
+
+// Frame1 holds the other controls, so their notifications and colour
+// questions reach it first; it hands them on to the window, which is where
+// the program answers them. WS_EX_CONTROLPARENT lets the dialog keys reach
+// the controls inside it.
+LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return ::SendMessageA(::GetParent(frame), message, wParam, lParam);
+    default:
+      return ::DefWindowProcA(frame, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) ::DestroyWindow(window_);
+}
+
+void MainWindow::Attach(FrmTamsel& frm) { frm_ = &frm; }
+
+void MainWindow::Load() {
+  // Without its window the program can neither tell nor be told anything.
+  if (!RegisterWindowClasses() || !CreateForm()) ::ExitProcess(kExitWindowFailure);
+  if (frm_ != nullptr) frm_->Form_Load();
+}
+
+WindowHandle MainWindow::Handle() const { return reinterpret_cast<WindowHandle>(window_); }
+
+void MainWindow::SetMessageCaption(const std::string& text) {
+  if (message_ != nullptr) ::SetWindowTextA(message_, text.c_str());
+}
+
+void MainWindow::Show() {
+  // Centred on the screen. This runs after the load handler, which put the
+  // window at the screen's top left while making it topmost; the centre is
+  // where it stands.
+  RECT bounds{};
+  ::GetWindowRect(window_, &bounds);
+  const int width = bounds.right - bounds.left;
+  const int height = bounds.bottom - bounds.top;
+  const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  ::SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::ShowWindow(window_, SW_SHOWNORMAL);
+  ::UpdateWindow(window_);
+  ::SetFocus(cmdOk_);
+}
+
+void MainWindow::EndProgram(unsigned exitCode) {
+  if (window_ != nullptr) ::DestroyWindow(window_);
+  ::ExitProcess(exitCode);
+}
+
+// The window's class and Frame1's; registered once, by Load.
+bool MainWindow::RegisterWindowClasses() {
+  WNDCLASSEXA form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = &MainWindow::WindowProc;
+  form.hInstance = instance_;
+  form.hIcon = static_cast<HICON>(
+      ::LoadImageA(instance_, kAppIconName, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  form.hIconSm = static_cast<HICON>(::LoadImageA(instance_, kAppIconName, IMAGE_ICON,
+                                                 ::GetSystemMetrics(SM_CXSMICON),
+                                                 ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  form.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  // The class owns this brush; Windows deletes it with the class.
+  form.hbrBackground = ::CreateSolidBrush(kFormBackColour);
+  form.lpszClassName = kFormClassName;
+  if (::RegisterClassExA(&form) == 0) return false;
+
+  WNDCLASSEXA frame{};
+  frame.cbSize = sizeof frame;
+  frame.lpfnWndProc = &FrameProc;
+  frame.hInstance = instance_;
+  frame.hCursor = form.hCursor;
+  frame.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  frame.lpszClassName = kFrameClassName;
+  return ::RegisterClassExA(&frame) != 0;
+}
+
+bool MainWindow::CreateForm() {
+  HDC screen = ::GetDC(nullptr);
+  if (screen != nullptr) {
+    dpiX_ = ::GetDeviceCaps(screen, LOGPIXELSX);
+    dpiY_ = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+  }
+
+  // Borderless popup: no caption, so it cannot be moved, and no sizing
+  // border. A tool window that is not an app window has no taskbar button.
+  // Created hidden; Show makes it visible.
+  const HWND created = ::CreateWindowExA(
+      WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kFormClassName, kFormCaption,
+      WS_POPUP | WS_CLIPCHILDREN, 0, 0, TwipsToPixels(kFormTwips.width, dpiX_),
+      TwipsToPixels(kFormTwips.height, dpiY_), nullptr, nullptr, instance_, this);
+  return created != nullptr;
+}
+
+HWND MainWindow::AddControl(HWND parent, const char* className, const char* text, DWORD style,
+                            int left, int top, int width, int height, int id) {
+  const HWND control = ::CreateWindowExA(
+      0, className, text, WS_CHILD | WS_VISIBLE | style, TwipsToPixels(left, dpiX_),
+      TwipsToPixels(top, dpiY_), TwipsToPixels(width, dpiX_), TwipsToPixels(height, dpiY_),
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+  if (control != nullptr) {
+    ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_), FALSE);
+  }
+  return control;
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                        LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate() ? 0 : -1;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SETFOCUS:
+      OnSetFocus();
+      return 0;
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_NCDESTROY: {
+      const LRESULT result = ::DefWindowProcA(window_, message, wParam, lParam);
+      OnNcDestroy();
+      return result;
+    }
+    default:
+      return ::DefWindowProcA(window_, message, wParam, lParam);
+  }
+}
+
+// Builds the controls, in this order, which is also the tab order: Frame1,
+// the window's only child, then inside it Picture1, cmdOK, Message, Label1.
+// A control that cannot be made fails the window's creation.
+bool MainWindow::OnCreate() {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    ownedUiFont_.reset(::CreateFontIndirectA(&metrics.lfMessageFont));
+  }
+  uiFont_ = ownedUiFont_ ? ownedUiFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+
+  LOGFONTA label1Font{};
+  label1Font.lfHeight = -::MulDiv(kLabel1FontTenthsOfPoint, dpiY_, kTenthsOfPointPerInch);
+  label1Font.lfWeight = kLabel1FontWeight;
+  label1Font.lfCharSet = ANSI_CHARSET;
+  ::lstrcpynA(label1Font.lfFaceName, kLabel1FontFace, LF_FACESIZE);
+  label1Font_.reset(::CreateFontIndirectA(&label1Font));
+
+  const TwipsRect& f = kFrame1Twips;
+  frame1_ = ::CreateWindowExA(WS_EX_CONTROLPARENT, kFrameClassName, "",
+                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                              TwipsToPixels(f.left, dpiX_), TwipsToPixels(f.top, dpiY_),
+                              TwipsToPixels(f.width, dpiX_), TwipsToPixels(f.height, dpiY_),
+                              window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFrame1Id)),
+                              instance_, nullptr);
+  if (frame1_ == nullptr) return false;
+
+  const TwipsRect& p = kPicture1Twips;
+  picture1_ = AddControl(frame1_, "STATIC", "", SS_ICON, p.left, p.top, p.width, p.height,
+                         kPicture1Id);
+  if (picture1_ == nullptr) return false;
+  // The 32 x 32 image itself, not one scaled to the system's icon size. A
+  // static fits itself to a new icon; it is put back to its own size after.
+  picture_.reset(static_cast<HICON>(::LoadImageA(instance_, kPicture1IconName, IMAGE_ICON,
+                                                 kPicture1IconSize, kPicture1IconSize,
+                                                 LR_DEFAULTCOLOR)));
+  ::SendMessageA(picture1_, STM_SETICON, reinterpret_cast<WPARAM>(picture_.get()), 0);
+  ::SetWindowPos(picture1_, nullptr, 0, 0, TwipsToPixels(p.width, dpiX_),
+                 TwipsToPixels(p.height, dpiY_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  const TwipsRect& b = kCmdOkTwips;
+  cmdOk_ = AddControl(frame1_, "BUTTON", kCmdOkCaption, WS_TABSTOP | BS_DEFPUSHBUTTON, b.left,
+                      b.top, b.width, b.height, kCmdOkId);
+  if (cmdOk_ == nullptr) return false;
+
+  // Empty until the program writes its first message; the text holds bare
+  // line feeds, which a static draws as line breaks.
+  const TwipsRect& m = kMessageTwips;
+  message_ = AddControl(frame1_, "STATIC", "", SS_CENTER | SS_NOPREFIX | WS_BORDER, m.left,
+                        m.top, m.width, m.height, kMessageId);
+  if (message_ == nullptr) return false;
+
+  const TwipsRect& l = kLabel1Twips;
+  label1_ = AddControl(frame1_, "STATIC", kLabel1Caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                       l.left, l.top, l.width, l.height, kLabel1Id);
+  if (label1_ == nullptr) return false;
+  if (label1Font_) {
+    ::SendMessageA(label1_, WM_SETFONT, reinterpret_cast<WPARAM>(label1Font_.get()), FALSE);
+  }
+  return true;
+}
+
+// The button's click is the program's one event after start-up. Escape and
+// other commands do nothing.
+void MainWindow::OnCommand(int id, int code) {
+  if (id == kCmdOkId && code == BN_CLICKED && frm_ != nullptr) frm_->cmdOK_Click();
+}
+
+// Message is window-coloured; the other statics (Label1, Picture1) show the
+// frame's button-face colour. All text is in the window-text colour.
+LRESULT MainWindow::OnCtlColorStatic(HDC dc, HWND control) {
+  const int back = control == message_ ? COLOR_WINDOW : COLOR_BTNFACE;
+  ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+  ::SetBkColor(dc, ::GetSysColor(back));
+  return reinterpret_cast<LRESULT>(::GetSysColorBrush(back));
+}
+
+// The button is the only control that takes the focus; whenever the window
+// gets it, the button gets it.
+void MainWindow::OnSetFocus() {
+  if (cmdOk_ != nullptr) ::SetFocus(cmdOk_);
+}
+
+// Closed without the button, the message loop ends and with it the program.
+// (After EndProgram the process ends before the loop sees the quit.)
+void MainWindow::OnDestroy() { ::PostQuitMessage(static_cast<int>(kExitClosedOtherwise)); }
+
+// The window is gone; nothing refers to it any more.
+void MainWindow::OnNcDestroy() {
+  ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  window_ = frame1_ = picture1_ = cmdOk_ = message_ = label1_ = nullptr;
+}
+
+}  // namespace tamsel

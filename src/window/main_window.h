@@ -1,0 +1,92 @@
+// The real window frmTamsel: a borderless, always-on-top panel with the
+// product's title and picture, a framed message and the one button cmdOK.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "platform/form_view.h"
+
+namespace tamsel {
+
+class FrmTamsel;
+
+// The window's own ways of ending, outside the four codes the program's
+// logic ends with. In neither was an uninstall started.
+//
+// Closed without the button (Alt+F4, a close message from elsewhere): none
+// of the program's logic runs, the message loop ends with this code.
+inline constexpr unsigned kExitClosedOtherwise = 4;
+// The window could not be created, or the message loop failed.
+inline constexpr unsigned kExitWindowFailure = 5;
+
+class MainWindow final : public FormView {
+ public:
+  explicit MainWindow(HINSTANCE instance);
+  ~MainWindow() override;
+
+  // The window delivers its load and click events to frm. The logic object
+  // needs this window to exist first (it is built on a FormView&), so the
+  // two are joined after both are built and before Load.
+  void Attach(FrmTamsel& frm);
+
+  void Load() override;
+  WindowHandle Handle() const override;
+  void SetMessageCaption(const std::string& text) override;
+  void Show() override;
+  [[noreturn]] void EndProgram(unsigned exitCode) override;
+
+  // The window's HWND, for the message loop's dialog keys; null before Load.
+  HWND NativeHandle() const { return window_; }
+
+ private:
+  struct FontDeleter {
+    void operator()(HFONT font) const { ::DeleteObject(font); }
+  };
+  using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+  struct IconDeleter {
+    void operator()(HICON icon) const { ::DestroyIcon(icon); }
+  };
+  using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  bool RegisterWindowClasses();
+  bool CreateForm();
+  HWND AddControl(HWND parent, const char* className, const char* text, DWORD style,
+                  int left, int top, int width, int height, int id);
+
+  bool OnCreate();
+  void OnCommand(int id, int code);
+  LRESULT OnCtlColorStatic(HDC dc, HWND control);
+  void OnSetFocus();
+  void OnDestroy();
+  void OnNcDestroy();
+
+  HINSTANCE instance_;
+  FrmTamsel* frm_ = nullptr;
+  int dpiX_ = 96;
+  int dpiY_ = 96;
+  HWND window_ = nullptr;
+  HWND frame1_ = nullptr;
+  HWND picture1_ = nullptr;
+  HWND cmdOk_ = nullptr;
+  HWND message_ = nullptr;
+  HWND label1_ = nullptr;
+  UniqueFont ownedUiFont_;
+  HFONT uiFont_ = nullptr;
+  UniqueFont label1Font_;
+  UniqueIcon picture_;
+};
+
+}  // namespace tamsel

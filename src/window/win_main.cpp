@@ -1,0 +1,69 @@
+// The program's start: guards the DLL search, builds the program's parts,
+// hands control to the start-up routine and runs the window's messages.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "flow/frm_tamsel.h"
+#include "flow/mod_tamsel.h"
+#include "platform/win32_api.h"
+#include "window/main_window.h"
+
+namespace {
+
+// LOAD_LIBRARY_SEARCH_SYSTEM32: DLLs loaded later come from System32 only.
+constexpr DWORD kLoadLibrarySearchSystem32 = 0x00000800;
+
+// A setup starts this program from its download folder, where a planted DLL
+// could be loaded in place of a system one. Where SetDefaultDllDirectories
+// exists (Windows 8, or 7 with KB2533623) only System32 is searched;
+// elsewhere the current directory at least is taken out of the search.
+void RestrictDllSearch() {
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+  const FARPROC found =
+      kernel != nullptr ? ::GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
+  if (found != nullptr) {
+    // Through void(*)(), the one function type a cast to any other may pass.
+    const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void (*)()>(found));
+    if (setDefaultDllDirectories(kLoadLibrarySearchSystem32) != FALSE) return;
+  }
+  ::SetDllDirectoryA("");
+}
+
+// Runs until the window is closed. IsDialogMessage gives the window the
+// dialog keys: Enter, Space and Alt+C press the button.
+int RunMessageLoop(HWND dialog) {
+  MSG message{};
+  for (;;) {
+    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(message.wParam);
+    if (got == -1) return static_cast<int>(tamsel::kExitWindowFailure);
+    if (dialog != nullptr && ::IsDialogMessageA(dialog, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  RestrictDllSearch();
+
+  // All of these live until the program ends. The window is built first
+  // because the logic is built on it; the window then learns where to send
+  // its load and click events through Attach.
+  tamsel::Win32Api api;
+  tamsel::MainWindow window(instance);
+  tamsel::ModTamsel modTamsel(api, window);
+  tamsel::FrmTamsel frmTamsel(modTamsel, api, window);
+  window.Attach(frmTamsel);
+
+  modTamsel.Main();
+  return RunMessageLoop(window.NativeHandle());
+}

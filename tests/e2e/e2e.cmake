@@ -1,0 +1,52 @@
+# End-to-end tests: the real tamsel.exe under wine64 on a virtual X screen,
+# pressed with real X input. Only the x86_64 build can run here (the kernel
+# runs no 32-bit code), so the tests belong to that build alone.
+if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  return()
+endif()
+
+set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/e2e/tools)
+
+# Our helper programs, run inside the test prefixes:
+#   record_args.exe     stands in for the old version's uninstaller and
+#                       writes down the command line it was started with
+#   inspect_window.exe  reports the program's window and its children
+#   deny_key_write.exe  takes the write rights on a registry key away
+add_executable(record_args WIN32 ${E2E_DIR}/record_args.cpp)
+add_executable(inspect_window ${E2E_DIR}/inspect_window.cpp)
+add_executable(deny_key_write ${E2E_DIR}/deny_key_write.cpp)
+target_link_libraries(deny_key_write PRIVATE advapi32)
+foreach(tool IN ITEMS record_args inspect_window deny_key_write)
+  target_link_options(${tool} PRIVATE -static -static-libgcc -static-libstdc++)
+  set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${E2E_TOOLS_DIR})
+endforeach()
+
+enable_testing()
+
+set(E2E_TEMPLATE ${CMAKE_BINARY_DIR}/e2e/template)
+add_test(NAME e2e_wine_prefix_template
+  COMMAND bash ${E2E_DIR}/make_template.sh ${E2E_TEMPLATE})
+set_tests_properties(e2e_wine_prefix_template PROPERTIES
+  FIXTURES_SETUP e2e_wine_prefix
+  LABELS e2e
+  TIMEOUT 300)
+
+set(E2E_SCENARIOS
+  window_appearance
+  found_first_match_mouse
+  found_after_gap_enter
+  not_found_space_alt_c
+  uninstall_key_missing
+  uninstall_key_write_denied
+  start_failure_empty_command
+  start_failure_missing_program
+)
+foreach(scenario IN LISTS E2E_SCENARIOS)
+  add_test(NAME e2e_${scenario} COMMAND bash ${E2E_DIR}/${scenario}.sh)
+  set_tests_properties(e2e_${scenario} PROPERTIES
+    FIXTURES_REQUIRED e2e_wine_prefix
+    LABELS e2e
+    TIMEOUT 240
+    ENVIRONMENT "TAMSEL_EXE=$<TARGET_FILE:tamsel>;E2E_TOOLS=${E2E_TOOLS_DIR};E2E_TEMPLATE=${E2E_TEMPLATE};E2E_WORK=${CMAKE_BINARY_DIR}/e2e")
+endforeach()

@@ -1,0 +1,484 @@
+# Shared harness of the end-to-end tests: tamsel.exe (x86_64 build) under
+# wine64 in a throwaway Wine prefix, on an X display, driven with real X
+# input through xdotool. Sourced by every scenario script.
+#
+# Inputs, from the environment (set by tests/e2e/e2e.cmake):
+#   TAMSEL_EXE       tamsel.exe to run
+#   E2E_TOOLS        folder with record_args.exe, inspect_window.exe and
+#                    deny_key_write.exe
+#   E2E_TEMPLATE     the Wine prefix made by make_template.sh
+#   E2E_WORK         where scenarios keep their prefixes and screenshots
+#   E2E_SHARED_DISPLAY=1  run on $DISPLAY instead of a private Xvfb; the
+#                    scenarios then must not run in parallel (their windows
+#                    would stand on top of each other)
+#   E2E_KEEP=1       keep the scenario's prefix afterwards
+#
+# A scenario script calls e2e_begin, arranges registry and files, starts
+# the program, drives it, checks, and ends with e2e_end. Checks never stop
+# the script; e2e_end fails the test when one of them failed.
+
+set -u
+
+readonly E2E_WINE=${E2E_WINE:-/usr/lib/wine/wine64}
+readonly E2E_WINESERVER=${E2E_WINESERVER:-wineserver}
+readonly E2E_CAPTION="Quarbelt Uninstaller"
+readonly E2E_UNINSTALL_KEY='SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+readonly E2E_SHORTCUT_DIR='drive_c/windows/Start Menu/Programs/Startup'
+readonly E2E_SHORTCUT_NAME='Quarbelt Autostart.lnk'
+# The program's messages, quoted and escaped as inspect_window.exe prints
+# window texts (\n is one line feed).
+readonly E2E_MSG_FIRST='"\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue..."'
+readonly E2E_MSG_NOT_FOUND='"\nCouldn'"'"'t find any previous installation of Quarbelt!\n\nClick button to continue setup..."'
+readonly E2E_MSG_HKEY_ERROR='"\nError accessing HKEY_LOCAL_MACHINE\n\nClick button to continue setup..."'
+readonly E2E_MSG_START_FAILED='"\nError starting uninstall string. You should cancel\nsetup, and uninstall previous version manually.\nClick button to continue setup..."'
+# How long the program may take to show its window in a fresh prefix, and
+# to react to a press; only there to end a hung run, never measured.
+readonly E2E_WINDOW_WAIT=${E2E_WINDOW_WAIT:-90}
+readonly E2E_REACT_WAIT=${E2E_REACT_WAIT:-30}
+
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINELOADER=$E2E_WINE
+# No menu entries in $HOME, no Mono or Gecko installers.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+
+E2E_CHECKS=0
+E2E_FAILED=0
+E2E_STARTED=${EPOCHREALTIME/[.,]/}
+E2E_NAME=
+E2E_DIR=
+E2E_XVFB_PID=
+E2E_PROGRAM_PID=
+E2E_EXIT=
+E2E_WINDOW=
+
+e2e_log() { printf '%s\n' "$*"; }
+
+e2e_die() {
+  printf 'ERROR: %s\n' "$*" >&2
+  E2E_FAILED=$((E2E_FAILED + 1))
+  e2e_end
+}
+
+# Seconds since the scenario began, for the log only.
+e2e_elapsed() {
+  local now=${EPOCHREALTIME/[.,]/}
+  printf '%d.%01d' $(((now - E2E_STARTED) / 1000000)) $((((now - E2E_STARTED) / 100000) % 10))
+}
+
+e2e_pass() {
+  E2E_CHECKS=$((E2E_CHECKS + 1))
+  printf 'ok %d - %s (at %ss)\n' "$E2E_CHECKS" "$1" "$(e2e_elapsed)"
+}
+
+e2e_fail() {
+  E2E_CHECKS=$((E2E_CHECKS + 1))
+  E2E_FAILED=$((E2E_FAILED + 1))
+  printf 'not ok %d - %s (at %ss)\n' "$E2E_CHECKS" "$1" "$(e2e_elapsed)"
+  shift
+  local line
+  for line in "$@"; do printf '#   %s\n' "$line"; done
+}
+
+# e2e_check_eq DESCRIPTION EXPECTED ACTUAL
+e2e_check_eq() {
+  if [[ "$2" == "$3" ]]; then
+    e2e_pass "$1"
+  else
+    e2e_fail "$1" "expected: [$2]" "actual:   [$3]"
+  fi
+}
+
+# e2e_check DESCRIPTION COMMAND...: passes when the command succeeds.
+e2e_check() {
+  local description=$1
+  shift
+  if "$@" >/dev/null; then e2e_pass "$description"; else e2e_fail "$description" "failed: $*"; fi
+}
+
+# e2e_check_not DESCRIPTION COMMAND...: passes when the command fails.
+e2e_check_not() {
+  local description=$1
+  shift
+  if "$@" >/dev/null; then e2e_fail "$description" "succeeded: $*"; else e2e_pass "$description"; fi
+}
+
+# ---------------------------------------------------------------- set-up
+
+# e2e_begin NAME: a fresh prefix copied from the template, a display, and a
+# running wineserver for that prefix.
+e2e_begin() {
+  E2E_NAME=$1
+  local var
+  for var in TAMSEL_EXE E2E_TOOLS E2E_TEMPLATE E2E_WORK; do
+    [[ -n "${!var:-}" ]] || { printf 'ERROR: %s is not set\n' "$var"; exit 1; }
+  done
+  [[ -f "$TAMSEL_EXE" ]] || { printf 'ERROR: no program at %s\n' "$TAMSEL_EXE"; exit 1; }
+  [[ -f "$E2E_TEMPLATE/system.reg" ]] || { printf 'ERROR: no Wine prefix template at %s\n' "$E2E_TEMPLATE"; exit 1; }
+
+  E2E_DIR=$E2E_WORK/scenarios/$E2E_NAME
+  e2e_remove_prefix_of "$E2E_DIR"
+  rm -rf "$E2E_DIR"
+  mkdir -p "$E2E_DIR"
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT TERM
+
+  e2e_copy_template "$E2E_DIR/prefix"
+  export WINEPREFIX=$E2E_DIR/prefix
+
+  e2e_open_display
+  # The wineserver stays up for the whole scenario (key security set by a
+  # helper lives only as long as it does). Its output must not hold the
+  # test's pipes open: CTest waits for every process that holds them.
+  "$E2E_WINESERVER" -p0 </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start"
+
+  mkdir -p "$WINEPREFIX/drive_c/setup" "$WINEPREFIX/drive_c/e2e"
+  cp "$TAMSEL_EXE" "$WINEPREFIX/drive_c/setup/tamsel.exe"
+  e2e_log "# scenario $E2E_NAME in $E2E_DIR (DISPLAY=$DISPLAY)"
+}
+
+# A copy of the template: hard links for the bulk of it, real copies of the
+# files that Wine rewrites in place (the registry hives, the ini files).
+e2e_copy_template() {
+  local target=$1 file
+  cp -al "$E2E_TEMPLATE" "$target"
+  while IFS= read -r -d '' file; do
+    rm -f "$file"
+    cp -p "$E2E_TEMPLATE/${file#"$target"/}" "$file"
+  done < <(find "$target" -type f \( -name '*.reg' -o -name '*.ini' -o -name '*.log' -o -name '.update-timestamp' \
+    -o -path "$target/wineserver" \) -print0)
+}
+
+e2e_open_display() {
+  if [[ "${E2E_SHARED_DISPLAY:-0}" == 1 && -n "${DISPLAY:-}" ]]; then
+    return
+  fi
+  local display_file=$E2E_DIR/xvfb.display
+  : >"$display_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" </dev/null >/dev/null 2>&1 &
+  E2E_XVFB_PID=$!
+  local waited=0
+  until [[ -s "$display_file" ]]; do
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_die "Xvfb did not start"
+    ((waited++ < 200)) || e2e_die "Xvfb did not report its display"
+    sleep 0.05
+  done
+  export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+}
+
+e2e_remove_prefix_of() {
+  local dir=$1
+  [[ -d "$dir/prefix" ]] || return 0
+  WINEPREFIX=$dir/prefix "$E2E_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
+}
+
+e2e_cleanup() {
+  local status=$?
+  trap - EXIT
+  if [[ -n "$E2E_DIR" && -d "$E2E_DIR/prefix" ]]; then
+    WINEPREFIX=$E2E_DIR/prefix "$E2E_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
+    WINEPREFIX=$E2E_DIR/prefix "$E2E_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
+  fi
+  if [[ -n "$E2E_PROGRAM_PID" ]] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
+    kill "$E2E_PROGRAM_PID" 2>/dev/null || true
+  fi
+  if [[ -n "$E2E_XVFB_PID" ]]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+  if [[ -n "$E2E_DIR" && "${E2E_KEEP:-0}" != 1 ]]; then
+    rm -rf "$E2E_DIR/prefix"
+  fi
+  exit "$status"
+}
+
+# e2e_end: the test's verdict.
+e2e_end() {
+  printf '# %s: %d checks, %d failed\n' "$E2E_NAME" "$E2E_CHECKS" "$E2E_FAILED"
+  if ((E2E_FAILED > 0 || E2E_CHECKS == 0)); then exit 1; fi
+  exit 0
+}
+
+# ------------------------------------------------------------- wine calls
+
+# e2e_wine PROGRAM ARGS...: runs a Windows program in the scenario's prefix
+# in the foreground and returns its exit code.
+e2e_wine() {
+  "$E2E_WINE" "$@" </dev/null
+}
+
+# Registry set-up goes through one .reg file, imported with reg.exe in one go.
+E2E_REG_LINES=()
+
+_e2e_reg_quote() {
+  local text=$1
+  text=${text//\\/\\\\}
+  text=${text//\"/\\\"}
+  printf '"%s"' "$text"
+}
+
+# e2e_reg_key PATH (below HKEY_LOCAL_MACHINE)
+e2e_reg_key() { E2E_REG_LINES+=("" "[HKEY_LOCAL_MACHINE\\$1]"); }
+# e2e_reg_sz NAME TEXT (ASCII)
+e2e_reg_sz() { E2E_REG_LINES+=("$(_e2e_reg_quote "$1")=$(_e2e_reg_quote "$2")"); }
+# e2e_reg_dword NAME NUMBER
+e2e_reg_dword() { E2E_REG_LINES+=("$(_e2e_reg_quote "$1")=dword:$(printf '%08x' "$2")"); }
+# e2e_reg_expand_sz NAME TEXT (ASCII): stored as REG_EXPAND_SZ.
+e2e_reg_expand_sz() {
+  local bytes
+  bytes=$(printf '%s\0' "$2" | od -An -tx1 -v | tr -s ' \n' ',,' | sed 's/^,//; s/,$//')
+  E2E_REG_LINES+=("$(_e2e_reg_quote "$1")=hex(2):$bytes")
+}
+
+# e2e_uninstall_entry N DISPLAY_NAME UNINSTALL_STRING: entry "ST5UNST #N".
+e2e_uninstall_entry() {
+  e2e_reg_key "$E2E_UNINSTALL_KEY\\ST5UNST #$1"
+  e2e_reg_sz DisplayName "$2"
+  e2e_reg_sz UninstallString "$3"
+}
+
+# Imports what the e2e_reg_* calls collected.
+e2e_reg_apply() {
+  ((${#E2E_REG_LINES[@]} > 0)) || return 0
+  local file=$WINEPREFIX/drive_c/e2e/setup.reg
+  {
+    printf 'REGEDIT4\r\n'
+    printf '%s\r\n' "${E2E_REG_LINES[@]}"
+    printf '\r\n'
+  } >"$file"
+  e2e_wine reg import 'C:\e2e\setup.reg' >"$E2E_DIR/reg-import.log" 2>&1 ||
+    { cat "$E2E_DIR/reg-import.log"; e2e_die "reg import failed"; }
+  E2E_REG_LINES=()
+}
+
+e2e_delete_uninstall_key() {
+  e2e_wine reg delete "HKLM\\$E2E_UNINSTALL_KEY" /f >"$E2E_DIR/reg-delete.log" 2>&1 ||
+    { cat "$E2E_DIR/reg-delete.log"; e2e_die "reg delete failed"; }
+  if e2e_wine reg query "HKLM\\$E2E_UNINSTALL_KEY" >/dev/null 2>&1; then
+    e2e_die "the Uninstall key is still there"
+  fi
+}
+
+# e2e_deny_uninstall_write: Everyone loses the write rights on the Uninstall
+# key for as long as this scenario's wineserver runs.
+e2e_deny_uninstall_write() {
+  local output status=0
+  output=$(e2e_wine "$E2E_TOOLS/deny_key_write.exe" "$E2E_UNINSTALL_KEY" 2>&1) || status=$?
+  e2e_log "# deny_key_write: $output"
+  case $status in
+    0) ;;
+    3) e2e_die "Wine did not enforce the key's DACL" ;;
+    *) e2e_die "deny_key_write failed ($status)" ;;
+  esac
+}
+
+# e2e_fake_uninstaller WINDOWS_PATH: puts the recording stand-in there.
+e2e_fake_uninstaller() {
+  local unix_path
+  unix_path=$(e2e_unix_path "$1")
+  mkdir -p "$(dirname "$unix_path")"
+  cp "$E2E_TOOLS/record_args.exe" "$unix_path"
+}
+
+# e2e_unix_path 'C:\...': the file's place in the scenario's prefix.
+e2e_unix_path() {
+  local path=$1
+  [[ "${path:0:3}" == 'C:\' || "${path:0:3}" == 'c:\' ]] || e2e_die "not a C: path: $path"
+  path=${path:3}
+  printf '%s/drive_c/%s' "$WINEPREFIX" "${path//\\//}"
+}
+
+# The command line that the fake uninstaller at WINDOWS_PATH was started
+# with, after waiting for it to write it; empty when it never ran.
+e2e_recorded_command_line() {
+  local file
+  file=$(e2e_unix_path "$1").cmdline
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  while [[ ! -f "$file" ]] && ((SECONDS < deadline)); do sleep 0.1; done
+  [[ -f "$file" ]] && cat "$file"
+}
+
+# Only for a program that must not have run: is its record there right now?
+e2e_was_started() { [[ -f "$(e2e_unix_path "$1").cmdline" ]]; }
+
+e2e_shortcut_path() { printf '%s/%s/%s' "$WINEPREFIX" "$E2E_SHORTCUT_DIR" "$E2E_SHORTCUT_NAME"; }
+
+e2e_create_shortcut() {
+  mkdir -p "$WINEPREFIX/$E2E_SHORTCUT_DIR"
+  printf 'L\0\0\0stand-in for the autostart shortcut of Quarbelt\n' >"$(e2e_shortcut_path)"
+}
+
+e2e_shortcut_exists() { [[ -f "$(e2e_shortcut_path)" ]]; }
+e2e_shortcut_absent() { [[ ! -e "$(e2e_shortcut_path)" ]]; }
+
+# ------------------------------------------------------------ the program
+
+# Starts tamsel.exe in the background and waits for its window.
+e2e_start_program() {
+  (cd "$WINEPREFIX/drive_c/setup" && exec "$E2E_WINE" 'C:\setup\tamsel.exe') \
+    </dev/null >"$E2E_DIR/program.log" 2>&1 &
+  E2E_PROGRAM_PID=$!
+  E2E_EXIT=
+  e2e_wait_window
+}
+
+e2e_wait_window() {
+  local deadline=$((SECONDS + E2E_WINDOW_WAIT))
+  E2E_WINDOW=
+  while ((SECONDS < deadline)); do
+    E2E_WINDOW=$(xdotool search --onlyvisible --name "^${E2E_CAPTION}\$" 2>/dev/null | head -n 1)
+    [[ -n "$E2E_WINDOW" ]] && return 0
+    if ! kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
+      wait "$E2E_PROGRAM_PID"
+      e2e_die "tamsel.exe ended ($?) before its window showed; log: $(cat "$E2E_DIR/program.log")"
+    fi
+    sleep 0.1
+  done
+  e2e_die "no window \"$E2E_CAPTION\" within ${E2E_WINDOW_WAIT}s"
+}
+
+e2e_program_running() { [[ -n "$E2E_PROGRAM_PID" ]] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
+
+# e2e_wait_exit: waits for tamsel.exe to end and puts its exit code (as the
+# wine loader hands it on) in E2E_EXIT; "running" when it did not end.
+e2e_wait_exit() {
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  while e2e_program_running && ((SECONDS < deadline)); do sleep 0.1; done
+  if e2e_program_running; then
+    E2E_EXIT=running
+    return
+  fi
+  local status=0
+  wait "$E2E_PROGRAM_PID" || status=$?
+  E2E_EXIT=$status
+  E2E_PROGRAM_PID=
+}
+
+# The inspector's report of the window, in $E2E_DIR/inspect.txt and on
+# stdout. Fails when it finds no window.
+e2e_inspect() {
+  e2e_wine "$E2E_TOOLS/inspect_window.exe" >"$E2E_DIR/inspect.txt" 2>"$E2E_DIR/inspect.err" || return 1
+  cat "$E2E_DIR/inspect.txt"
+}
+
+# Says on stderr, which the checks leave alone, why a window check failed.
+_e2e_explain() {
+  {
+    printf '#   %s\n' "$1"
+    if e2e_program_running; then
+      printf '#   tamsel.exe is still running\n'
+    else
+      printf '#   tamsel.exe is no longer running\n'
+    fi
+    sed 's/^/#   inspect: /' "$E2E_DIR/inspect.txt" "$E2E_DIR/inspect.err" 2>/dev/null
+  } >&2
+}
+
+# e2e_field LINE NAME: the value of NAME=... in a line of the inspector.
+# Quoted values come back with their quotes and escapes, as printed.
+e2e_field() {
+  local line=$1 name=$2
+  if [[ "$line" =~ (^|[[:space:]])$name=(\"([^\"\\]|\\.)*\") ]]; then
+    printf '%s' "${BASH_REMATCH[2]}"
+  elif [[ "$line" =~ (^|[[:space:]])$name=([^[:space:]]*) ]]; then
+    printf '%s' "${BASH_REMATCH[2]}"
+  fi
+}
+
+# e2e_child_with_text QUOTED_TEXT: the inspector's line of the child whose
+# text is exactly that (quoted and escaped as the inspector prints it).
+e2e_child_with_text() {
+  local line
+  while IFS= read -r line; do
+    [[ "$line" == child* ]] || continue
+    if [[ "$(e2e_field "$line" text)" == "$1" ]]; then
+      printf '%s' "$line"
+      return 0
+    fi
+  done <"$E2E_DIR/inspect.txt"
+  return 1
+}
+
+# e2e_message_is DESCRIPTION QUOTED_TEXT: the window shows that message, in
+# a Static child whose text is exactly that.
+e2e_message_is() {
+  local line
+  if ! e2e_inspect >/dev/null; then
+    e2e_fail "$1" "inspect_window.exe found no window"
+    _e2e_explain "no window to read the message from"
+  elif line=$(e2e_child_with_text "$2") && [[ "$(e2e_field "$line" class)" == '"Static"' ]]; then
+    e2e_pass "$1"
+  else
+    e2e_fail "$1" "no Static child with text $2"
+    _e2e_explain "children as found:"
+  fi
+}
+
+# e2e_press HOW: presses the button. mouse: the pointer moves to the
+# button's centre and clicks; enter, space, alt+c: the key goes to the
+# window, where the button has the focus.
+e2e_press() {
+  case $1 in
+    mouse)
+      e2e_inspect >/dev/null || { _e2e_explain "no window to click"; e2e_die "no window to click"; }
+      local line rect x y w h
+      line=$(e2e_child_with_text '"&Continue"') || e2e_die "no child with text \"&Continue\""
+      rect=$(e2e_field "$line" rect)
+      IFS=, read -r x y w h <<<"$rect"
+      _e2e_pointer_to $((x + w / 2)) $((y + h / 2))
+      xdotool click 1
+      ;;
+    enter) _e2e_key Return ;;
+    space) _e2e_key space ;;
+    alt+c) _e2e_key alt+c ;;
+    *) e2e_die "unknown way to press: $1" ;;
+  esac
+}
+
+# Moves the pointer and waits until it is there. (mousemove --sync waits for
+# a motion, and there is none when the pointer already stands there.)
+_e2e_pointer_to() {
+  local X= Y= SCREEN= WINDOW=
+  eval "$(xdotool getmouselocation --shell)"
+  [[ "$X,$Y" == "$1,$2" ]] || xdotool mousemove --sync "$1" "$2"
+}
+
+# The key goes to the window with XSendEvent. When the press ends the
+# program at key-down, the window is gone before the key-up is sent and
+# xdotool reports BadWindow; that is kept out of the test's output.
+_e2e_key() {
+  xdotool key --window "$E2E_WINDOW" "$1" 2>>"$E2E_DIR/xdotool.log" || true
+}
+
+# e2e_wait_message QUOTED_TEXT: waits until a child shows that text (the
+# click's work is done on the program's thread after the press arrives).
+e2e_wait_message() {
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  while ((SECONDS < deadline)); do
+    if ! e2e_program_running; then
+      _e2e_explain "the program ended while a message was awaited"
+      return 1
+    fi
+    if e2e_inspect >/dev/null && e2e_child_with_text "$1" >/dev/null; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  _e2e_explain "no child with text $1 within ${E2E_REACT_WAIT}s"
+  return 1
+}
+
+# e2e_screenshot FILE: the whole screen.
+e2e_screenshot() {
+  import -window root "$1" 2>/dev/null || e2e_die "screenshot failed"
+}
+
+# e2e_pixels FILE X,Y...: "r,g,b" of each pixel, one per line.
+e2e_pixels() {
+  local file=$1 point format=
+  shift
+  for point in "$@"; do
+    format+="%[fx:int(255*p{${point}}.r+0.5)],%[fx:int(255*p{${point}}.g+0.5)],%[fx:int(255*p{${point}}.b+0.5)]\n"
+  done
+  convert "$file" -format "$format" info:
+}

@@ -196,6 +196,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       OnSetFocus();
       return 0;
+    case WM_SYSCOMMAND:
+      if (OnSysCommand(wParam)) return 0;
+      return ::DefWindowProcA(window_, message, wParam, lParam);
     case WM_DESTROY:
       OnDestroy();
       return 0;
@@ -290,6 +293,23 @@ LRESULT MainWindow::OnCtlColorStatic(HDC dc, HWND control) {
 // gets it, the button gets it.
 void MainWindow::OnSetFocus() {
   if (cmdOk_ != nullptr) ::SetFocus(cmdOk_);
+}
+
+// The window has no caption, border or system menu, so the user has no
+// handle to move, size, minimize or maximize it with; these commands, should
+// they come from elsewhere, are refused as well. Answers whether the command
+// was taken here; all others (closing among them) go on as usual.
+bool MainWindow::OnSysCommand(WPARAM command) {
+  // The low four bits of the command are Windows' own.
+  switch (command & 0xFFF0) {
+    case SC_MOVE:
+    case SC_SIZE:
+    case SC_MINIMIZE:
+    case SC_MAXIMIZE:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Closed without the button, the message loop ends and with it the program.

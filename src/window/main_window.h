@@ -70,6 +70,7 @@ class MainWindow final : public FormView {
   void OnCommand(int id, int code);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   void OnSetFocus();
+  bool OnSysCommand(WPARAM command);
   void OnDestroy();
   void OnNcDestroy();
 

@@ -137,6 +137,7 @@ bool MainWindow::RegisterWindowClasses() {
   frame.lpfnWndProc = &FrameProc;
   frame.hInstance = instance_;
   frame.hCursor = form.hCursor;
+  // A frame shows the button-face colour, like the dialog it stands for.
   frame.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   frame.lpszClassName = kFrameClassName;
   return ::RegisterClassExA(&frame) != 0;

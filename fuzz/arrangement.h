@@ -1,0 +1,110 @@
+// A simulated machine as a fuzz input describes it: the Uninstall key, the
+// numbered entries with their values, the Windows directory, the shortcut,
+// files that must be left alone and programs that an entry may start.
+//
+// Input layout, front to back (see ByteReader: a missing byte reads as 0):
+//   byte   Uninstall key, % 4: 0 present, 1 missing, 2 write-denied,
+//          3 present, created in lower-case spelling
+//   byte   Windows directory, % 4: 0 "C:\WINDOWS", 1 the call fails,
+//          2 and 3 a directory of its own, then:
+//            word  length % 301
+//            byte  pattern length % 17, then the pattern's bytes (NUL
+//                  reads as '_'); the directory is "C:\" and the pattern
+//                  repeated, cut to the length
+//   byte   shortcut: bits 0-2 its state (absent, archive, normal, read-only,
+//          hidden, system, directory, hidden and read-only); bit 3 spelled
+//          in upper case
+//   byte   files that must survive: one bit per kind (see Bystanders)
+//   byte   entry count % 111, then the entries:
+//     byte   number % 131
+//     byte   bits 0-1 name form (0, 1 "ST5UNST #n", 2 "ST5UNST #0n",
+//            3 "ST5UNST#n"); bit 2 write-denied; bit 3 has DisplayName;
+//            bit 4 has UninstallString; bit 5 its program exists; bit 6 the
+//            program is a directory; bit 7 value names in changed case
+//     byte   letter-case mask: bit i % 8 flips the i-th letter of the names
+//     value  DisplayName, when present
+//     value  UninstallString, when present
+//   byte   WinExec's answer: below 0xF0 the machine's own, otherwise one of
+//          sixteen fixed answers (kForcedWinExecResults)
+// A value:
+//   byte   bits 0-2 type (1, 1, 1, 4, 2, 3, 0, 7); bits 3-5 all set: the
+//          value name is misspelled
+//   byte   head: one of the texts of its kind (kDisplayNameHeads,
+//          kUninstallStringHeads)
+//   byte   tail length % 32, then the tail's bytes
+//   byte   bits 0-1 end (NUL, none, NUL and junk, two NULs); bits 2-4 size
+//          of a REG_DWORD (4, 4, 4, 0, 1, 2, 3, 8); bit 5 grows after the
+//          size query; bits 6-7 how (appends the extra bytes, becomes
+//          "Quarbelt grown", halves, becomes the extra bytes)
+//   byte   when it grows: extra length % 32, then the extra bytes
+// A REG_DWORD's bytes are the tail's, padded with zeros to its size; every
+// other type stores head, tail and end.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/simulated_machine.h"
+
+namespace tamsel::fuzz {
+
+inline constexpr std::string_view kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr std::string_view kShortcutBelowWindows = "Start Menu\\Programs\\Startup\\Quarbelt Autostart.lnk";
+inline constexpr std::size_t kMaxEntries = 110;
+inline constexpr std::size_t kMaxWindowsDirectory = 300;
+
+inline constexpr std::array<std::uint32_t, 16> kForcedWinExecResults = {
+    0, 2, 3, 11, 31, 32, 33, 34, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 32, 33, 1, 100, 0x80000021u};
+
+struct ValueSetup {
+  std::string name;  // as spelled
+  std::uint32_t type = kRegNone;
+  std::string bytes;
+  std::optional<std::string> grownBytes;  // replaces bytes after the first size query
+};
+
+struct FileSetup {
+  std::string path;
+  std::uint32_t attributes = kFileAttributeArchive;
+};
+
+struct EntrySetup {
+  int number = 0;
+  std::string keyName;  // as spelled, such as "st5UNST #7"
+  bool writeDenied = false;
+  std::vector<ValueSetup> values;
+};
+
+enum class UninstallKeyState { kPresent, kMissing, kWriteDenied, kPresentLowerCase };
+
+struct Arrangement {
+  UninstallKeyState uninstallKey = UninstallKeyState::kPresent;
+  std::optional<std::string> windowsDirectory;  // none: the call fails
+  std::vector<EntrySetup> entries;
+  // Every file on the machine, in the order they are added: the shortcut
+  // (when present), files that must survive, the entries' programs.
+  std::vector<FileSetup> files;
+  std::optional<std::uint32_t> winExecResult;  // none: the machine answers
+};
+
+Arrangement Decode(const std::uint8_t* data, std::size_t size);
+// Builds the arranged machine.
+void Apply(const Arrangement& arrangement, SimulatedMachine& machine);
+// A readable account of the arrangement, for failure reports.
+std::string Describe(const Arrangement& arrangement);
+
+// The program an entry's command names: "C:\Program Files\Quarbelt\unins<n>.exe".
+std::string ProgramPath(int number);
+// Where the program looks for the shortcut below this Windows directory:
+// GetWindowsDirectoryA's characters (none when the call fails or the
+// directory is empty), a backslash, then the Startup folder and file.
+std::string ShortcutPath(const std::optional<std::string>& windowsDirectory);
+// Windows compares file and registry names without regard to letter case.
+std::string Fold(std::string_view text);
+
+}  // namespace tamsel::fuzz

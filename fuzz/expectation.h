@@ -1,0 +1,46 @@
+// What the program must do on an arranged machine, worked out from the
+// arrangement alone, without running any of the program's code.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arrangement.h"
+
+namespace tamsel::fuzz {
+
+enum class Outcome { kHkeyError, kNotFound, kFound };
+
+struct Expectation {
+  Outcome outcome = Outcome::kNotFound;
+  int foundNumber = 0;  // with kFound: the entry whose command runs
+  // With kFound: the command lines that may be started. One, except for a
+  // REG_DWORD stored in more than four bytes, which the reader may answer
+  // with its first four bytes or not at all.
+  std::vector<std::string> commands;
+  // With kFound and WinExec left to the machine: the command names the
+  // entry's program, which exists, so it must start; or it is blank, so
+  // it must not.
+  bool mustStart = false;
+  bool mustNotStart = false;
+
+  // The shortcut is looked for (and deleted when a plain file) after
+  // "HKEY Error" and after a start attempt, never after "Not Found".
+  bool shortcutLookedFor = false;
+  std::string shortcutPath;
+  // The Windows directory does not fit the 100-character buffer: whether
+  // the shortcut is then looked for at its full path is the program's
+  // choice; any other path is wrong.
+  bool shortcutLookupOptional = false;
+  std::string windowsDir;  // WindowsDir afterwards, when the lookup is not optional
+
+  // Every file on the machine before the run, by folded path.
+  std::map<std::string, FileSetup> files;
+};
+
+Expectation Expect(const Arrangement& arrangement);
+
+}  // namespace tamsel::fuzz

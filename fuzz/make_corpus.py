@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the whole-program fuzzer into fuzz/corpus/, and
+hand-made reproducers into fuzz/regressions/.
+
+Each seed is one machine in the input layout that fuzz/arrangement.h
+describes; the names say what the program should do on it. Run it again
+after changing the layout.
+"""
+import pathlib
+
+# Uninstall key states.
+PRESENT, MISSING, WRITE_DENIED, PRESENT_LOWER_CASE = range(4)
+# Windows directory modes.
+DEFAULT_DIR, FAILING_DIR, CUSTOM_DIR = 0, 1, 2
+# Shortcut states (low three bits).
+NO_SHORTCUT, ARCHIVE, NORMAL, READ_ONLY, HIDDEN, SYSTEM, DIRECTORY = range(7)
+# Files that must survive (bits).
+ROOT_PATH, CUT_OFF, ALL_USERS, NEIGHBOURS, IN_WINDOWS, DEFAULT_WINDOWS, PROGRAMS_FOLDER = (1 << i for i in range(7))
+# Entry flags.
+NAME_LEADING_ZERO, NAME_NO_SPACE = 2, 3
+DENIED, HAS_NAME, HAS_COMMAND, PROGRAM, PROGRAM_IS_DIRECTORY, ODD_VALUE_NAMES = 0x04, 0x08, 0x10, 0x20, 0x40, 0x80
+# Value type choices (index into 1, 1, 1, 4, 2, 3, 0, 7).
+SZ, DWORD, EXPAND_SZ, BINARY, NONE = 0, 3, 4, 5, 6
+# DisplayName heads.
+QUARBELT, QUARBELT_SPACE, QUARBELT_24, LOWER, LEADING_SPACE, QUARBEL, UPPER, NUL_INSIDE, EMPTY, OTHER = range(10)
+# UninstallString heads.
+PROGRAM_ONLY, PROGRAM_QUOTED, PROGRAM_WITH_ARGUMENT, EMPTY_COMMAND, MISSING_PROGRAM = range(5)
+# Value ends and growth.
+END_NUL, END_NONE = 0, 1
+GROWS, GROW_APPEND = 0x20, 0x00
+DWORD_SIZE_4 = 0
+
+def value(type_choice, head, tail=b"", shape=END_NUL, extra=b""):
+    data = bytes([type_choice, head, len(tail)]) + tail + bytes([shape])
+    if shape & GROWS:
+        data += bytes([len(extra)]) + extra
+    return data
+
+def entry(number, flags, case_mask=0, name=None, command=None):
+    data = bytes([number, flags, case_mask])
+    if flags & HAS_NAME:
+        data += name
+    if flags & HAS_COMMAND:
+        data += command
+    return data
+
+def machine(key=PRESENT, directory=DEFAULT_DIR, shortcut=ARCHIVE, bystanders=0, entries=(), win_exec=0,
+            dir_length=0, pattern=b""):
+    data = bytes([key, directory])
+    if directory == CUSTOM_DIR:
+        data += bytes([dir_length & 0xFF, dir_length >> 8, len(pattern)]) + pattern
+    data += bytes([shortcut, bystanders, len(entries)])
+    for e in entries:
+        data += e
+    return data + bytes([win_exec])
+
+def found(number, head=QUARBELT_24, command_head=PROGRAM_WITH_ARGUMENT, program=True, **more):
+    flags = HAS_NAME | HAS_COMMAND | (PROGRAM if program else 0)
+    return entry(number, flags, name=value(SZ, head), command=value(SZ, command_head), **more)
+
+def named(number, head, flags=0, case_mask=0):
+    return entry(number, HAS_NAME | flags, case_mask, name=value(SZ, head))
+
+SEEDS = {
+    "found_first_entry": machine(bystanders=NEIGHBOURS | ALL_USERS, entries=[found(1)]),
+    "found_after_gaps_and_near_misses": machine(
+        key=PRESENT_LOWER_CASE, bystanders=ROOT_PATH | IN_WINDOWS,
+        entries=[found(0), found(101), named(3, LOWER), named(4, LEADING_SPACE), named(5, QUARBEL),
+                 named(6, UPPER), named(7, NUL_INSIDE), entry(8, NAME_LEADING_ZERO | HAS_NAME, name=value(SZ, QUARBELT)),
+                 entry(9, HAS_NAME, name=value(EXPAND_SZ, QUARBELT)), found(12, head=QUARBELT, case_mask=0xA5),
+                 found(20)]),
+    "not_found_shortcut_stays": machine(
+        shortcut=NORMAL, bystanders=NEIGHBOURS,
+        entries=[named(1, OTHER), named(2, LOWER), entry(3, NAME_NO_SPACE | HAS_NAME, name=value(SZ, QUARBELT)),
+                 entry(4, HAS_NAME, name=value(DWORD, QUARBELT)), found(101)]),
+    "registry_failure_key_missing": machine(key=MISSING, bystanders=NEIGHBOURS | DEFAULT_WINDOWS),
+    "registry_failure_write_denied_read_only_shortcut": machine(key=WRITE_DENIED, shortcut=READ_ONLY,
+                                                                entries=[found(1)]),
+    "registry_failure_hidden_shortcut": machine(key=MISSING, shortcut=HIDDEN),
+    "start_failure_empty_command": machine(entries=[found(1, command_head=EMPTY_COMMAND)]),
+    "start_failure_missing_program": machine(shortcut=SYSTEM, entries=[found(2, program=False)]),
+    "start_failure_program_is_directory": machine(
+        entries=[entry(1, HAS_NAME | HAS_COMMAND | PROGRAM | PROGRAM_IS_DIRECTORY, name=value(SZ, QUARBELT),
+                       command=value(SZ, PROGRAM_ONLY))]),
+    "start_failure_number_as_command": machine(
+        entries=[entry(1, HAS_NAME | HAS_COMMAND, name=value(SZ, QUARBELT), command=value(DWORD, 0, b"\x05\0\0\0"))]),
+    "found_quoted_command_odd_case": machine(
+        shortcut=DIRECTORY,
+        entries=[entry(1, HAS_NAME | HAS_COMMAND | PROGRAM | ODD_VALUE_NAMES, 0x3C, name=value(SZ, QUARBELT_SPACE),
+                       command=value(SZ, PROGRAM_QUOTED, b"", END_NONE))]),
+    "display_name_grows_then_next_found": machine(
+        entries=[entry(1, HAS_NAME | HAS_COMMAND | PROGRAM, name=value(SZ, QUARBELT_24, b"", END_NUL | GROWS, b"++"),
+                       command=value(SZ, PROGRAM_ONLY)),
+                 entry(2, HAS_NAME | DENIED, name=value(SZ, QUARBELT)),
+                 found(3)]),
+    "long_windows_directory": machine(key=MISSING, directory=CUSTOM_DIR, dir_length=150, pattern=b"Windows\\",
+                                      bystanders=CUT_OFF | ROOT_PATH | DEFAULT_WINDOWS),
+    "windows_directory_99": machine(directory=CUSTOM_DIR, dir_length=99, pattern=b"w", bystanders=CUT_OFF,
+                                    entries=[found(1)]),
+    "last_of_a_hundred": machine(entries=[named(n, OTHER) for n in range(1, 100)] + [found(100)]),
+}
+
+# Inputs on which the program once broke, or breaks, a rule; replayed by
+# scripts/fuzz before every run.
+REGRESSIONS = {
+    # GetWindowsDirectoryA fails: WindowsDir is a lone backslash and the shortcut is
+    # looked for from the root of the current drive.
+    "windows_directory_fails": machine(key=MISSING, directory=FAILING_DIR),
+    # WinExec answers 32: only an answer above 32 counts as started.
+    "start_answer_32": machine(entries=[found(1)], win_exec=0xF5),
+}
+
+def write(folder, inputs):
+    folder.mkdir(exist_ok=True)
+    for name, data in inputs.items():
+        (folder / name).write_bytes(data)
+    print(f"make_corpus: wrote {len(inputs)} inputs to {folder}")
+
+def main():
+    here = pathlib.Path(__file__).resolve().parent
+    write(here / "corpus", SEEDS)
+    write(here / "regressions", REGRESSIONS)
+
+if __name__ == "__main__":
+    main()

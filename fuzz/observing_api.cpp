@@ -1,0 +1,90 @@
+#include "observing_api.h"
+
+#include "invariant.h"
+
+namespace tamsel::fuzz {
+namespace {
+
+// Every key is opened with the six specific key rights together.
+constexpr std::uint32_t kAllSpecificKeyRights = 0x3F;
+constexpr std::uint32_t kWindowsDirBufferSize = 100;
+
+std::string Text(const char* text) { return text == nullptr ? std::string("(null)") : std::string(text); }
+
+}  // namespace
+
+std::vector<std::string> ObservingApi::OpenKeys() const {
+  std::vector<std::string> paths;
+  for (const auto& [handle, path] : open_) paths.push_back(path);
+  return paths;
+}
+
+Status ObservingApi::RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+                                   std::uint32_t samDesired, RegKey* result) {
+  calls_.push_back("RegOpenKeyExA");
+  Require(root == kHkeyLocalMachine, "RegOpenKeyExA: keys are opened below HKEY_LOCAL_MACHINE");
+  Require(subKey != nullptr && result != nullptr, "RegOpenKeyExA: a path and a place for the handle");
+  Require(options == 0, "RegOpenKeyExA: options 0");
+  Require(samDesired == kAllSpecificKeyRights, "RegOpenKeyExA: access mask 0x3F");
+  // Only the Uninstall key may stay open while an entry is read.
+  Require(open_.size() <= 1, "RegOpenKeyExA: an entry's key was left open before the next open (" +
+                                 std::to_string(open_.size()) + " open)");
+  openedPaths_.push_back(Text(subKey));
+  const Status status = machine_.RegOpenKeyExA(root, subKey, options, samDesired, result);
+  if (status == kErrorSuccess) open_[*result] = Text(subKey);
+  return status;
+}
+
+Status ObservingApi::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+                                      std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
+  calls_.push_back("RegQueryValueExA");
+  Require(reserved == nullptr, "RegQueryValueExA: reserved is NULL");
+  Require(valueName != nullptr && size != nullptr, "RegQueryValueExA: a value name and a size");
+  const auto open = open_.find(key);
+  queries_.push_back(Query{open == open_.end() ? std::string() : open->second, Text(valueName), data == nullptr});
+  return machine_.RegQueryValueExA(key, valueName, reserved, type, data, size);
+}
+
+Status ObservingApi::RegCloseKey(RegKey key) {
+  calls_.push_back("RegCloseKey");
+  // Closing 0 after a failed open is expected; closing a key twice is not.
+  Require(key == 0 || open_.count(key) == 1, "RegCloseKey: the key is open (no double close)");
+  open_.erase(key);
+  return machine_.RegCloseKey(key);
+}
+
+std::uint32_t ObservingApi::WinExec(const char* cmdLine, std::uint32_t cmdShow) {
+  calls_.push_back("WinExec");
+  Require(cmdLine != nullptr, "WinExec: a command line");
+  Require(cmdShow == kSwShowNormal, "WinExec: show command 1 (SW_SHOWNORMAL)");
+  const std::uint32_t machineAnswer = machine_.WinExec(cmdLine, cmdShow);
+  const std::uint32_t answer = winExecAnswer_.value_or(machineAnswer);
+  starts_.push_back(Start{Text(cmdLine), answer, open_.size()});
+  return answer;
+}
+
+std::uint32_t ObservingApi::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
+  calls_.push_back("GetWindowsDirectoryA");
+  Require(buffer != nullptr && size == kWindowsDirBufferSize, "GetWindowsDirectoryA: a buffer of 100 bytes");
+  return machine_.GetWindowsDirectoryA(buffer, size);
+}
+
+bool ObservingApi::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
+                                std::uint32_t flags) {
+  calls_.push_back("SetWindowPos");
+  return machine_.SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
+}
+
+bool ObservingApi::PlainFileExists(const char* path) {
+  calls_.push_back("PlainFileExists");
+  lookedFor_.push_back(Text(path));
+  return machine_.PlainFileExists(path);
+}
+
+Status ObservingApi::RemoveFile(const char* path) {
+  calls_.push_back("RemoveFile");
+  removed_.push_back(Text(path));
+  return machine_.RemoveFile(path);
+}
+
+}  // namespace tamsel::fuzz

@@ -1,0 +1,71 @@
+// Stands between the program and the simulated machine: passes every call
+// on, checks the arguments that never vary, and records what the program
+// asked for, so the run can be judged afterwards. It can also answer
+// WinExec with a value of its own, to try the start threshold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/simulated_machine.h"
+#include "platform/windows_api.h"
+
+namespace tamsel::fuzz {
+
+class ObservingApi final : public WindowsApi {
+ public:
+  struct Query {
+    std::string path;  // the key's path; empty for a handle that is not open
+    std::string valueName;
+    bool sizeQuery = false;
+  };
+  struct Start {
+    std::string commandLine;
+    std::uint32_t answer = 0;  // what the program was told
+    std::size_t keysOpen = 0;  // keys open at that moment
+  };
+
+  ObservingApi(SimulatedMachine& machine, std::optional<std::uint32_t> winExecAnswer)
+      : machine_(machine), winExecAnswer_(winExecAnswer) {}
+
+  // Every call by name, in order.
+  const std::vector<std::string>& Calls() const { return calls_; }
+  // Every path handed to RegOpenKeyExA, in order.
+  const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
+  const std::vector<Query>& Queries() const { return queries_; }
+  const std::vector<Start>& Starts() const { return starts_; }
+  // Paths handed to PlainFileExists and to RemoveFile.
+  const std::vector<std::string>& LookedFor() const { return lookedFor_; }
+  const std::vector<std::string>& Removed() const { return removed_; }
+  // Keys opened through this interface and not closed yet, by path.
+  std::vector<std::string> OpenKeys() const;
+
+  Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired,
+                       RegKey* result) override;
+  Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type,
+                          std::uint8_t* data, std::uint32_t* size) override;
+  Status RegCloseKey(RegKey key) override;
+  std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) override;
+  std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+  bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
+                    std::uint32_t flags) override;
+  bool PlainFileExists(const char* path) override;
+  Status RemoveFile(const char* path) override;
+
+ private:
+  SimulatedMachine& machine_;
+  std::optional<std::uint32_t> winExecAnswer_;
+  std::map<RegKey, std::string> open_;
+  std::vector<std::string> calls_;
+  std::vector<std::string> openedPaths_;
+  std::vector<Query> queries_;
+  std::vector<Start> starts_;
+  std::vector<std::string> lookedFor_;
+  std::vector<std::string> removed_;
+};
+
+}  // namespace tamsel::fuzz

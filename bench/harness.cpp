@@ -23,8 +23,9 @@
 // '|'-separated for scripts/bench:
 //   sample|MODE|METRIC|NAME|RUN|MS
 //   result|MODE|METRIC|NAME|N|MEDIAN|MIN|MAX
-//   ratio|MODE|METRIC|NAME/FIRST|MEDIAN RATIO
+//   ratio|MODE|METRIC|FIRST/NAME|RATIO OF MEDIANS|RATIO OF MINIMA|MEDIAN OF PER-TURN RATIOS
 //   window|NAME|WIDTH|HEIGHT
+//   poll|POLLS|MEAN MS BETWEEN POLLS
 //   error|...
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -48,6 +49,7 @@ constexpr DWORD kPauseBetweenRunsMs = 150;
 struct Program {
   std::string name;
   std::string exe;
+  // One slot per counted turn; a failed run leaves its slot negative.
   std::vector<double> visible;  // start: launch -> window visible
   std::vector<double> ready;    // start: launch -> answers WM_NULL
   std::vector<double> click;    // click: BM_CLICK -> message text set
@@ -82,6 +84,11 @@ struct Started {
   double readyMs = 0;
 };
 
+// How finely the window's appearance is seen: the polls made and the time
+// they covered, over all runs.
+long g_polls = 0;
+double g_pollingMs = 0;
+
 bool StartAndWait(const Program& program, const char* caption, Started& started) {
   std::string commandLine = "\"" + program.exe + "\"";
   std::string directory = program.exe.substr(0, program.exe.find_last_of("\\/") + 1);
@@ -97,8 +104,10 @@ bool StartAndWait(const Program& program, const char* caption, Started& started)
   }
   for (;;) {
     const HWND window = FindWindowOf(started.process.dwProcessId, caption);
+    ++g_polls;
     if (window != nullptr && ::IsWindowVisible(window)) {
       started.visibleMs = NowMs() - launched;
+      g_pollingMs += started.visibleMs;
       started.window = window;
       break;
     }
@@ -191,6 +200,15 @@ double TimeClick(const Program& program, HWND window, const char* buttonText, co
   }
 }
 
+// The counted samples: the slots of failed runs left out.
+std::vector<double> Valid(const std::vector<double>& slots) {
+  std::vector<double> values;
+  for (const double value : slots) {
+    if (value >= 0) values.push_back(value);
+  }
+  return values;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -201,18 +219,32 @@ double Median(std::vector<double> values) {
 void Summarize(const char* mode, const char* metric, std::vector<Program>& programs,
                std::vector<double> Program::*samples) {
   for (const Program& program : programs) {
-    const std::vector<double>& values = program.*samples;
+    const std::vector<double> values = Valid(program.*samples);
     if (values.empty()) continue;
     std::printf("result|%s|%s|%s|%zu|%.2f|%.2f|%.2f\n", mode, metric, program.name.c_str(),
                 values.size(), Median(values), *std::min_element(values.begin(), values.end()),
                 *std::max_element(values.begin(), values.end()));
   }
+  // The first program against each other one: the ratio of the medians,
+  // of the minima (the runs least disturbed by other load), and the median
+  // of the ratios within each turn (the two runs of a turn follow each
+  // other, so they see about the same load).
   const Program& first = programs.front();
+  const std::vector<double> firstValues = Valid(first.*samples);
   for (std::size_t i = 1; i < programs.size(); ++i) {
-    const double base = Median(programs[i].*samples);
-    if (base <= 0 || (first.*samples).empty()) continue;
-    std::printf("ratio|%s|%s|%s/%s|%.3f\n", mode, metric, first.name.c_str(),
-                programs[i].name.c_str(), Median(first.*samples) / base);
+    const std::vector<double> values = Valid(programs[i].*samples);
+    if (values.empty() || firstValues.empty()) continue;
+    std::vector<double> paired;
+    for (std::size_t turn = 0; turn < (first.*samples).size(); ++turn) {
+      const double a = (first.*samples)[turn];
+      const double b = (programs[i].*samples)[turn];
+      if (a >= 0 && b > 0) paired.push_back(a / b);
+    }
+    std::printf("ratio|%s|%s|%s/%s|%.3f|%.3f|%.3f\n", mode, metric, first.name.c_str(),
+                programs[i].name.c_str(), Median(firstValues) / Median(values),
+                *std::min_element(firstValues.begin(), firstValues.end()) /
+                    *std::min_element(values.begin(), values.end()),
+                Median(paired));
   }
 }
 
@@ -258,6 +290,12 @@ int main(int argc, char** argv) {
   g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
   std::setvbuf(stdout, nullptr, _IONBF, 0);
 
+  for (Program& program : programs) {
+    program.visible.assign(static_cast<std::size_t>(runs), -1);
+    program.ready.assign(static_cast<std::size_t>(runs), -1);
+    program.click.assign(static_cast<std::size_t>(runs), -1);
+  }
+
   int failures = 0;
   for (int turn = 0; turn < warmup + runs; ++turn) {
     const bool counted = turn >= warmup;
@@ -281,12 +319,12 @@ int main(int argc, char** argv) {
         if (clickMs < 0) {
           ++failures;
         } else if (counted) {
-          program.click.push_back(clickMs);
+          program.click[static_cast<std::size_t>(turn - warmup)] = clickMs;
           std::printf("sample|click|message|%s|%d|%.3f\n", program.name.c_str(), turn - warmup + 1, clickMs);
         }
       } else if (counted) {
-        program.visible.push_back(started.visibleMs);
-        program.ready.push_back(started.readyMs);
+        program.visible[static_cast<std::size_t>(turn - warmup)] = started.visibleMs;
+        program.ready[static_cast<std::size_t>(turn - warmup)] = started.readyMs;
         std::printf("sample|start|visible|%s|%d|%.3f\n", program.name.c_str(), turn - warmup + 1, started.visibleMs);
         std::printf("sample|start|ready|%s|%d|%.3f\n", program.name.c_str(), turn - warmup + 1, started.readyMs);
       }
@@ -297,6 +335,7 @@ int main(int argc, char** argv) {
   for (const Program& program : programs) {
     std::printf("window|%s|%d|%d\n", program.name.c_str(), program.width, program.height);
   }
+  if (g_polls > 0) std::printf("poll|%ld|%.3f\n", g_polls, g_pollingMs / static_cast<double>(g_polls));
   if (clickMode) {
     Summarize("click", "message", programs, &Program::click);
   } else {

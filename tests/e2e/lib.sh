@@ -114,12 +114,14 @@ e2e_begin() {
     [[ -n "${!var:-}" ]] || { printf 'ERROR: %s is not set\n' "$var"; exit 1; }
   done
   [[ -f "$TAMSEL_EXE" ]] || { printf 'ERROR: no program at %s\n' "$TAMSEL_EXE"; exit 1; }
+  # The template of this run, even if a later run switches the link.
+  E2E_TEMPLATE=$(readlink -f "$E2E_TEMPLATE")
   [[ -f "$E2E_TEMPLATE/system.reg" ]] || { printf 'ERROR: no Wine prefix template at %s\n' "$E2E_TEMPLATE"; exit 1; }
 
-  E2E_DIR=$E2E_WORK/scenarios/$E2E_NAME
-  e2e_remove_prefix_of "$E2E_DIR"
-  rm -rf "$E2E_DIR"
-  mkdir -p "$E2E_DIR"
+  # A folder of its own, so that runs side by side never share one. It is
+  # removed when the scenario passes and kept (without its prefix) when not.
+  mkdir -p "$E2E_WORK/scenarios"
+  E2E_DIR=$(mktemp -d "$E2E_WORK/scenarios/$E2E_NAME.XXXXXX")
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
 
@@ -130,7 +132,7 @@ e2e_begin() {
   # The wineserver stays up for the whole scenario (key security set by a
   # helper lives only as long as it does). Its output must not hold the
   # test's pipes open: CTest waits for every process that holds them.
-  "$E2E_WINESERVER" -p0 </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start"
+  "$E2E_WINESERVER" -p </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start"
 
   mkdir -p "$WINEPREFIX/drive_c/setup" "$WINEPREFIX/drive_c/e2e"
   cp "$TAMSEL_EXE" "$WINEPREFIX/drive_c/setup/tamsel.exe"
@@ -166,12 +168,6 @@ e2e_open_display() {
   export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
 }
 
-e2e_remove_prefix_of() {
-  local dir=$1
-  [[ -d "$dir/prefix" ]] || return 0
-  WINEPREFIX=$dir/prefix "$E2E_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
-}
-
 e2e_cleanup() {
   local status=$?
   trap - EXIT
@@ -187,7 +183,12 @@ e2e_cleanup() {
     wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
   if [[ -n "$E2E_DIR" && "${E2E_KEEP:-0}" != 1 ]]; then
-    rm -rf "$E2E_DIR/prefix"
+    if ((status == 0)); then
+      rm -rf "$E2E_DIR"
+    else
+      rm -rf "$E2E_DIR/prefix"
+      printf '# kept for a look: %s\n' "$E2E_DIR"
+    fi
   fi
   exit "$status"
 }

@@ -32,3 +32,4 @@ add_test(NAME tamsel_imports_only_system_dlls
     -DOBJDUMP=${CMAKE_OBJDUMP}
     "-DALLOWED=kernel32.dll;user32.dll;gdi32.dll;advapi32.dll;msvcrt.dll"
     -P ${CMAKE_SOURCE_DIR}/tests/imports/check_imports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/googletest_mingw.cmake)

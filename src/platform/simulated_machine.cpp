@@ -31,6 +31,17 @@ std::string_view LastComponent(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+// REG_SZ, REG_EXPAND_SZ and REG_MULTI_SZ.
+bool IsTextType(std::uint32_t type) {
+  constexpr std::uint32_t kRegMultiSz = 7;
+  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
+
+std::string_view FolderOf(std::string_view path) {
+  const auto cut = path.find_last_of("\\/");
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+}
+
 bool IsAbsolute(std::string_view path) {
   return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
 }
@@ -121,6 +132,21 @@ const SimulatedMachine::File* SimulatedMachine::FindFile(std::string_view path) 
 
 bool SimulatedMachine::FileExists(std::string_view path) const { return FindFile(path) != nullptr; }
 
+bool SimulatedMachine::FolderExists(std::string_view folder) const {
+  // A drive ("C:") or the current folder ("") always exists.
+  if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) return true;
+  if (const File* file = FindFile(folder); file != nullptr) {
+    return (file->attributes & kFileAttributeDirectory) != 0;
+  }
+  // Otherwise a folder exists when a file lies in it or below it.
+  std::string prefix(folder);
+  prefix.push_back('\\');
+  const auto next = files_.lower_bound(prefix);
+  return next != files_.end() && next->first.size() > prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), next->first.begin(),
+                    [](char x, char y) { return Fold(x) == Fold(y); });
+}
+
 std::vector<std::string> SimulatedMachine::Files() const {
   std::vector<std::string> paths;
   for (const auto& [key, file] : files_) paths.push_back(file.path);
@@ -189,6 +215,11 @@ Status SimulatedMachine::RegQueryValueExA(RegKey key, const char* valueName, std
     return kErrorMoreData;
   }
   std::memcpy(data, value.bytes.data(), needed);
+  // Text stored without its NUL gets one after it when the buffer has room;
+  // the size still reports the stored bytes.
+  if (IsTextType(value.type) && needed > 0 && value.bytes.back() != '\0' && *size > needed) {
+    data[needed] = 0;
+  }
   *size = needed;
   return kErrorSuccess;
 }
@@ -269,7 +300,9 @@ Status SimulatedMachine::RemoveFile(const char* path) {
   const std::string name = path == nullptr ? std::string() : std::string(path);
   removeFileCalls_.push_back(name);
   const auto it = files_.find(name);
-  if (it == files_.end()) return kErrorFileNotFound;
+  if (it == files_.end()) {
+    return FolderExists(FolderOf(name)) ? kErrorFileNotFound : kErrorPathNotFound;
+  }
   if ((it->second.attributes & (kFileAttributeDirectory | kFileAttributeReadonly)) != 0) {
     return kErrorAccessDenied;
   }

@@ -116,6 +116,8 @@ class SimulatedMachine final : public WindowsApi {
   Key* FindKey(std::string_view path);
   Key& CreateKey(std::string_view path);
   const File* FindFile(std::string_view path) const;
+  // Whether a folder exists: a directory entry, or implied by a file below.
+  bool FolderExists(std::string_view folder) const;
   bool ProgramExists(const std::string& candidate) const;
 
   Key root_;

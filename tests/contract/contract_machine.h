@@ -1,0 +1,64 @@
+// What the platform contract tests need besides the WindowsApi itself: a way
+// to arrange registry keys, values and files, and to look at the result,
+// without going through the calls under test.
+//
+// Two machines implement it: one over the simulated machine (built
+// everywhere) and one over the real Win32 calls (built for Windows, run
+// under Wine here). The same tests run against both, so the simulation
+// cannot quietly drift away from what Windows answers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/windows_api.h"
+
+namespace tamsel::contract {
+
+class ContractMachine {
+ public:
+  ContractMachine() = default;
+  ContractMachine(const ContractMachine&) = delete;
+  ContractMachine& operator=(const ContractMachine&) = delete;
+  virtual ~ContractMachine() = default;
+
+  // The calls under test.
+  virtual WindowsApi& Api() = 0;
+
+  // --- Registry, below HKEY_LOCAL_MACHINE --------------------------------
+  // A key path (no leading backslash) that belongs to this machine alone.
+  // It does not exist until something is arranged below or at it.
+  virtual std::string KeyRoot() const = 0;
+  // Creates the key and every key above it.
+  virtual void AddKey(const std::string& path) = 0;
+  // Stores a value (creating the key) with exactly these bytes: no NUL is
+  // added to or dropped from text.
+  virtual void SetValue(const std::string& path, const std::string& name, std::uint32_t type,
+                        const std::string& bytes) = 0;
+  // Creates the key and leaves everyone only the rights to read it.
+  virtual void DenyWriteRights(const std::string& path) = 0;
+
+  // --- Files ---------------------------------------------------------------
+  // An existing, empty folder (absolute, no trailing backslash) that belongs
+  // to this machine alone.
+  virtual std::string Root() const = 0;
+  // Creates a file, or a folder when attributes hold the directory bit,
+  // with these attributes. Folders above it are created as needed.
+  virtual void AddFile(const std::string& path, std::uint32_t attributes) = 0;
+  // Puts a program at path that ends as soon as it starts.
+  virtual void AddProgram(const std::string& path) = 0;
+  // Whether anything, file or folder, exists at path.
+  virtual bool Exists(const std::string& path) = 0;
+
+  // --- System ----------------------------------------------------------------
+  // The Windows directory as the system names it elsewhere (no trailing
+  // backslash).
+  virtual std::string WindowsDirectory() const = 0;
+};
+
+// The machine the contract tests of this build run against; a fresh one
+// per call.
+std::unique_ptr<ContractMachine> MakeContractMachine();
+
+}  // namespace tamsel::contract

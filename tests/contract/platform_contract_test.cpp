@@ -1,0 +1,514 @@
+// What the program relies on from each Windows call, checked the same way
+// on every WindowsApi: the simulated machine natively, the real calls under
+// Wine. A case that fails on one side only is a place where the simulation
+// and Windows disagree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "contract_machine.h"
+#include "platform/windows_api.h"
+
+namespace tamsel::contract {
+namespace {
+
+using namespace std::string_literals;
+
+// The access mask the program opens its keys with: the six specific rights.
+constexpr std::uint32_t kProgramAccess = 0x3F;
+// KEY_READ: READ_CONTROL with query, enumerate and notify.
+constexpr std::uint32_t kKeyRead = 0x20019;
+// Fills buffers so that every byte a call writes can be told apart.
+constexpr std::uint8_t kGuard = 0xCD;
+// Guard bytes kept after the size handed to a call.
+constexpr std::size_t kGuardTail = 8;
+// Something no call under test answers, to see that an out value was set.
+constexpr RegKey kUnsetKey = 0xBADBAD;
+constexpr std::uint32_t kUnset = 0xDEADBEEF;
+
+class PlatformContract : public ::testing::Test {
+ protected:
+  WindowsApi& Api() { return machine_->Api(); }
+  ContractMachine& Machine() { return *machine_; }
+  std::string Key(const std::string& sub) const { return machine_->KeyRoot() + "\\" + sub; }
+  std::string InRoot(const std::string& name) const { return machine_->Root() + "\\" + name; }
+
+  // Opens a key of this machine as the program does; the test fails at once
+  // when it cannot.
+  RegKey OpenForTest(const std::string& path, std::uint32_t access = kProgramAccess) {
+    RegKey key = 0;
+    const Status status = Api().RegOpenKeyExA(kHkeyLocalMachine, path.c_str(), 0, access, &key);
+    EXPECT_EQ(status, kErrorSuccess) << "opening " << path;
+    return key;
+  }
+
+ private:
+  std::unique_ptr<ContractMachine> machine_ = MakeContractMachine();
+};
+
+template <typename Case>
+class PlatformContractTable : public PlatformContract,
+                              public ::testing::WithParamInterface<Case> {};
+
+// Cases print as their names in GoogleTest's messages.
+struct OpenCase;
+struct QueryCase;
+struct ExecCase;
+struct ExistsCase;
+struct RemoveCase;
+void PrintTo(const OpenCase& c, std::ostream* os);
+void PrintTo(const QueryCase& c, std::ostream* os);
+void PrintTo(const ExecCase& c, std::ostream* os);
+void PrintTo(const ExistsCase& c, std::ostream* os);
+void PrintTo(const RemoveCase& c, std::ostream* os);
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+// --- RegOpenKeyExA ------------------------------------------------------------
+
+enum class KeyArrangement { kNone, kKey, kWriteDenied };
+
+struct OpenCase {
+  const char* name;
+  KeyArrangement arrangement;  // what exists at KeyRoot()\Uninstall
+  const char* opened;          // path opened, below KeyRoot()
+  std::uint32_t access;
+  Status status;
+};
+
+const OpenCase kOpenCases[] = {
+    {"ExistingKey", KeyArrangement::kKey, "Uninstall", kProgramAccess, kErrorSuccess},
+    {"ExistingKeyInOtherLetterCase", KeyArrangement::kKey, "uNINSTALL", kProgramAccess,
+     kErrorSuccess},
+    {"MissingKey", KeyArrangement::kNone, "Uninstall", kProgramAccess, kErrorFileNotFound},
+    {"MissingSubKeyOfExistingKey", KeyArrangement::kKey, "Uninstall\\ST5UNST #1", kProgramAccess,
+     kErrorFileNotFound},
+    {"MissingKeyBelowMissingKey", KeyArrangement::kNone, "Uninstall\\ST5UNST #1", kProgramAccess,
+     kErrorFileNotFound},
+    {"ParentOfExistingKey", KeyArrangement::kKey, "", kProgramAccess, kErrorSuccess},
+    {"WriteDeniedKeyWithProgramAccess", KeyArrangement::kWriteDenied, "Uninstall",
+     kProgramAccess, kErrorAccessDenied},
+    {"WriteDeniedKeyWithSetValueOnly", KeyArrangement::kWriteDenied, "Uninstall", kKeySetValue,
+     kErrorAccessDenied},
+    {"WriteDeniedKeyWithKeyRead", KeyArrangement::kWriteDenied, "Uninstall", kKeyRead,
+     kErrorSuccess},
+    {"WriteDeniedKeyWithQueryValueOnly", KeyArrangement::kWriteDenied, "Uninstall",
+     kKeyQueryValue, kErrorSuccess},
+};
+
+using RegOpenKeyExAContract = PlatformContractTable<OpenCase>;
+
+TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
+  const OpenCase& c = GetParam();
+  switch (c.arrangement) {
+    case KeyArrangement::kNone: break;
+    case KeyArrangement::kKey: Machine().AddKey(Key("Uninstall")); break;
+    case KeyArrangement::kWriteDenied: Machine().DenyWriteRights(Key("Uninstall")); break;
+  }
+  const std::string path =
+      *c.opened == '\0' ? Machine().KeyRoot() : Key(c.opened);
+
+  RegKey key = kUnsetKey;
+  const Status status = Api().RegOpenKeyExA(kHkeyLocalMachine, path.c_str(), 0, c.access, &key);
+
+  EXPECT_EQ(status, c.status);
+  if (c.status == kErrorSuccess) {
+    EXPECT_NE(key, 0u);
+    EXPECT_NE(key, kUnsetKey);
+    EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+  } else {
+    EXPECT_EQ(key, 0u) << "a failed open leaves no key in the result";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegOpenKeyExAContract, ::testing::ValuesIn(kOpenCases),
+                         CaseName<OpenCase>);
+
+// --- RegQueryValueExA ---------------------------------------------------------
+
+struct QueryCase {
+  const char* name;
+  std::uint32_t storedType;
+  std::string storedBytes;
+  // Bytes handed over as the data buffer; none: the size query (data NULL).
+  std::optional<std::uint32_t> buffer;
+  Status status;
+  std::uint32_t type;
+  std::uint32_t size;
+  // What the buffer's first bytes hold afterwards; every later byte of the
+  // buffer and after it is untouched. None: the buffer's own bytes are not
+  // defined (only the bytes after it are checked).
+  std::optional<std::string> written;
+};
+
+const QueryCase kQueryCases[] = {
+    // Text as Windows' own writers store it, with its NUL.
+    {"TextSizeQueryCountsTheNul", kRegSz, "Quarbelt 2.4\0"s, std::nullopt, kErrorSuccess, kRegSz,
+     13, std::nullopt},
+    {"TextIntoExactBuffer", kRegSz, "Quarbelt 2.4\0"s, 13, kErrorSuccess, kRegSz, 13,
+     "Quarbelt 2.4\0"s},
+    {"TextIntoLargerBuffer", kRegSz, "abc\0"s, 10, kErrorSuccess, kRegSz, 4, "abc\0"s},
+    {"TextIntoBufferOneShort", kRegSz, "abc\0"s, 3, kErrorMoreData, kRegSz, 4, std::nullopt},
+    {"TextIntoTooSmallBuffer", kRegSz, "Quarbelt 2.4\0"s, 4, kErrorMoreData, kRegSz, 13,
+     std::nullopt},
+    {"TextIntoEmptyBuffer", kRegSz, "abc\0"s, 0, kErrorMoreData, kRegSz, 4, std::nullopt},
+    // Text stored without its NUL, as some installers write it.
+    {"TextWithoutNulSizeQuery", kRegSz, "abc"s, std::nullopt, kErrorSuccess, kRegSz, 3,
+     std::nullopt},
+    {"TextWithoutNulIntoExactBuffer", kRegSz, "abc"s, 3, kErrorSuccess, kRegSz, 3, "abc"s},
+    {"TextWithoutNulIntoLargerBufferGetsANul", kRegSz, "abc"s, 8, kErrorSuccess, kRegSz, 3,
+     "abc\0"s},
+    {"TextWithoutNulIntoTooSmallBuffer", kRegSz, "abc"s, 2, kErrorMoreData, kRegSz, 3,
+     std::nullopt},
+    {"EmptyTextSizeQuery", kRegSz, ""s, std::nullopt, kErrorSuccess, kRegSz, 0, std::nullopt},
+    {"EmptyTextIntoBuffer", kRegSz, ""s, 4, kErrorSuccess, kRegSz, 0, ""s},
+    {"NulOnlyTextSizeQuery", kRegSz, "\0"s, std::nullopt, kErrorSuccess, kRegSz, 1,
+     std::nullopt},
+    // Numbers.
+    {"DwordSizeQuery", kRegDword, "\x05\0\0\0"s, std::nullopt, kErrorSuccess, kRegDword, 4,
+     std::nullopt},
+    {"DwordIntoFourBytes", kRegDword, "\xFF\xFF\xFF\xFF"s, 4, kErrorSuccess, kRegDword, 4,
+     "\xFF\xFF\xFF\xFF"s},
+    {"TwoByteDwordSizeQuery", kRegDword, "\x05\x01"s, std::nullopt, kErrorSuccess, kRegDword, 2,
+     std::nullopt},
+    {"TwoByteDwordIntoFourBytes", kRegDword, "\x05\x01"s, 4, kErrorSuccess, kRegDword, 2,
+     "\x05\x01"s},
+    {"EightByteDwordSizeQuery", kRegDword, "\x01\x02\x03\x04\x05\x06\x07\x08"s, std::nullopt,
+     kErrorSuccess, kRegDword, 8, std::nullopt},
+    {"EightByteDwordIntoFourBytes", kRegDword, "\x01\x02\x03\x04\x05\x06\x07\x08"s, 4,
+     kErrorMoreData, kRegDword, 8, std::nullopt},
+    // Types the reader refuses still report their type and size.
+    {"ExpandTextSizeQuery", kRegExpandSz, "%SystemRoot%\0"s, std::nullopt, kErrorSuccess,
+     kRegExpandSz, 13, std::nullopt},
+    {"BinarySizeQuery", kRegBinary, "\x01\x00\x02"s, std::nullopt, kErrorSuccess, kRegBinary, 3,
+     std::nullopt},
+    {"BinaryIntoLargerBufferGetsNoNul", kRegBinary, "\x01\x02\x03"s, 6, kErrorSuccess,
+     kRegBinary, 3, "\x01\x02\x03"s},
+};
+
+using RegQueryValueExAContract = PlatformContractTable<QueryCase>;
+
+TEST_P(RegQueryValueExAContract, AnswersAndWritesOnlyWhatFits) {
+  const QueryCase& c = GetParam();
+  Machine().SetValue(Key("Entry"), "Value", c.storedType, c.storedBytes);
+  const RegKey key = OpenForTest(Key("Entry"));
+  ASSERT_NE(key, 0u);
+
+  const std::uint32_t given = c.buffer.value_or(0);
+  std::vector<std::uint8_t> buffer(given + kGuardTail, kGuard);
+  std::uint32_t type = kUnset;
+  std::uint32_t size = given;
+  const Status status = Api().RegQueryValueExA(key, "Value", nullptr, &type,
+                                               c.buffer ? buffer.data() : nullptr, &size);
+
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(type, c.type);
+  EXPECT_EQ(size, c.size);
+  std::vector<std::uint8_t> expected(buffer.size(), kGuard);
+  std::size_t checkedFrom = given;
+  if (c.written) {
+    std::copy(c.written->begin(), c.written->end(), expected.begin());
+    checkedFrom = 0;
+  }
+  EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + checkedFrom, buffer.end()),
+            std::vector<std::uint8_t>(expected.begin() + checkedFrom, expected.end()));
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegQueryValueExAContract, ::testing::ValuesIn(kQueryCases),
+                         CaseName<QueryCase>);
+
+TEST_F(PlatformContract, ValueNamesAreComparedWithoutLetterCase) {
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  const RegKey key = OpenForTest(Key("ENTRY"));
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExA(key, "DISPLAYNAME", nullptr, &type, nullptr, &size),
+            kErrorSuccess);
+  EXPECT_EQ(type, kRegSz);
+  EXPECT_EQ(size, 9u);
+  EXPECT_EQ(Api().RegQueryValueExA(key, "displayname", nullptr, &type, nullptr, &size),
+            kErrorSuccess);
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+}
+
+TEST_F(PlatformContract, MissingValueIsFileNotFound) {
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  const RegKey key = OpenForTest(Key("Entry"));
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExA(key, "UninstallString", nullptr, &type, nullptr, &size),
+            kErrorFileNotFound);
+  std::uint8_t data[16] = {};
+  size = sizeof data;
+  EXPECT_EQ(Api().RegQueryValueExA(key, "UninstallString", nullptr, &type, data, &size),
+            kErrorFileNotFound);
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+}
+
+TEST_F(PlatformContract, ValueOfAKeyWithoutValuesIsFileNotFound) {
+  Machine().AddKey(Key("Entry"));
+  const RegKey key = OpenForTest(Key("Entry"));
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+            kErrorFileNotFound);
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+}
+
+TEST_F(PlatformContract, QueryThroughAHandleWithoutQueryRightIsAccessDenied) {
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  const RegKey key = OpenForTest(Key("Entry"), kKeySetValue);
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+            kErrorAccessDenied);
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+}
+
+TEST_F(PlatformContract, QueryOnHandleZeroIsInvalidHandle) {
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExA(0, "DisplayName", nullptr, &type, nullptr, &size),
+            kErrorInvalidHandle);
+  std::uint8_t data[16] = {};
+  size = sizeof data;
+  EXPECT_EQ(Api().RegQueryValueExA(0, "DisplayName", nullptr, &type, data, &size),
+            kErrorInvalidHandle);
+}
+
+TEST_F(PlatformContract, QueryOnAClosedHandleIsInvalidHandle) {
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  const RegKey key = OpenForTest(Key("Entry"));
+  ASSERT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+            kErrorInvalidHandle);
+}
+
+// --- RegCloseKey --------------------------------------------------------------
+
+TEST_F(PlatformContract, CloseOfHandleZeroIsInvalidHandle) {
+  EXPECT_EQ(Api().RegCloseKey(0), kErrorInvalidHandle);
+}
+
+TEST_F(PlatformContract, SecondCloseOfAKeyIsInvalidHandle) {
+  Machine().AddKey(Key("Entry"));
+  const RegKey key = OpenForTest(Key("Entry"));
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorInvalidHandle);
+}
+
+TEST_F(PlatformContract, EachOpenGivesAHandleOfItsOwn) {
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  const RegKey first = OpenForTest(Key("Entry"));
+  const RegKey second = OpenForTest(Key("Entry"));
+  EXPECT_NE(first, second);
+  EXPECT_EQ(Api().RegCloseKey(first), kErrorSuccess);
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExA(second, "DisplayName", nullptr, &type, nullptr, &size),
+            kErrorSuccess);
+  EXPECT_EQ(Api().RegCloseKey(second), kErrorSuccess);
+}
+
+// --- WinExec ------------------------------------------------------------------
+
+struct ExecCase {
+  const char* name;
+  const char* program;  // put below Root() before the call, or none
+  // The command line; every '@' stands for Root().
+  const char* command;
+  // The answers allowed when the program must not start; none: started
+  // (above 31).
+  std::vector<std::uint32_t> failures;
+};
+
+const ExecCase kExecCases[] = {
+    {"QuotedProgram", "quick.exe", "\"@\\quick.exe\"", {}},
+    {"UnquotedProgram", "quick.exe", "@\\quick.exe", {}},
+    {"ProgramWithArguments", "quick.exe", "\"@\\quick.exe\" /S /uninstall", {}},
+    {"UnquotedProgramWithArguments", "quick.exe", "@\\quick.exe /S", {}},
+    {"UnquotedProgramInFolderWithSpace", "Old Quarbelt\\quick.exe",
+     "@\\Old Quarbelt\\quick.exe /S", {}},
+    {"QuotedProgramInFolderWithSpace", "Old Quarbelt\\quick.exe",
+     "\"@\\Old Quarbelt\\quick.exe\" /S", {}},
+    {"ProgramNamedWithoutExe", "quick.exe", "\"@\\quick\"", {}},
+    {"ProgramInOtherLetterCase", "quick.exe", "\"@\\QUICK.EXE\"", {}},
+    {"MissingProgram", nullptr, "\"@\\missing.exe\"", {kErrorFileNotFound}},
+    {"MissingProgramWithArguments", nullptr, "@\\missing.exe /S", {kErrorFileNotFound}},
+    // Wine answers 2 here, as for a missing program in an existing folder;
+    // WinExec's documentation also names 3 (path not found) as an answer.
+    {"MissingFolder", nullptr, "\"@\\No Such Folder\\missing.exe\"",
+     {kErrorFileNotFound, kErrorPathNotFound}},
+    {"EmptyCommand", nullptr, "", {kErrorFileNotFound}},
+};
+
+using WinExecContract = PlatformContractTable<ExecCase>;
+
+TEST_P(WinExecContract, StartsOrSaysWhy) {
+  const ExecCase& c = GetParam();
+  if (c.program != nullptr) Machine().AddProgram(InRoot(c.program));
+  std::string command;
+  for (const char* p = c.command; *p != '\0'; ++p) {
+    if (*p == '@') {
+      command += Machine().Root();
+    } else {
+      command += *p;
+    }
+  }
+
+  const std::uint32_t result = Api().WinExec(command.c_str(), kSwShowNormal);
+
+  if (c.failures.empty()) {
+    EXPECT_GT(result, kWinExecStartedAbove) << command;
+  } else {
+    EXPECT_NE(std::find(c.failures.begin(), c.failures.end(), result), c.failures.end())
+        << command << " answered " << result;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WinExecContract, ::testing::ValuesIn(kExecCases),
+                         CaseName<ExecCase>);
+
+// --- GetWindowsDirectoryA -----------------------------------------------------
+
+TEST_F(PlatformContract, WindowsDirectoryIntoTheProgramsBuffer) {
+  const std::string expected = Machine().WindowsDirectory();
+  ASSERT_FALSE(expected.empty());
+  ASSERT_LT(expected.size(), 100u);
+  std::vector<char> buffer(100 + kGuardTail, static_cast<char>(kGuard));
+
+  const std::uint32_t length = Api().GetWindowsDirectoryA(buffer.data(), 100);
+
+  EXPECT_EQ(length, expected.size());
+  EXPECT_EQ(std::string(buffer.data(), expected.size()), expected);
+  EXPECT_EQ(buffer[expected.size()], '\0');
+  EXPECT_NE(expected.back(), '\\');
+  for (std::size_t i = 100; i < buffer.size(); ++i) {
+    EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "byte " << i;
+  }
+}
+
+TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithRoomForTheNul) {
+  const std::string expected = Machine().WindowsDirectory();
+  const auto size = static_cast<std::uint32_t>(expected.size() + 1);
+  std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
+
+  EXPECT_EQ(Api().GetWindowsDirectoryA(buffer.data(), size), expected.size());
+  EXPECT_EQ(std::string(buffer.data()), expected);
+  for (std::size_t i = size; i < buffer.size(); ++i) {
+    EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "byte " << i;
+  }
+}
+
+TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithoutRoomForTheNul) {
+  const std::string expected = Machine().WindowsDirectory();
+  const auto size = static_cast<std::uint32_t>(expected.size());
+  std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
+
+  EXPECT_EQ(Api().GetWindowsDirectoryA(buffer.data(), size), expected.size() + 1)
+      << "the size needed, NUL counted";
+  EXPECT_EQ(buffer, std::vector<char>(buffer.size(), static_cast<char>(kGuard)))
+      << "the buffer stays untouched";
+}
+
+TEST_F(PlatformContract, WindowsDirectorySizeQuery) {
+  const std::string expected = Machine().WindowsDirectory();
+  EXPECT_EQ(Api().GetWindowsDirectoryA(nullptr, 0), expected.size() + 1);
+}
+
+// --- PlainFileExists ----------------------------------------------------------
+
+struct ExistsCase {
+  const char* name;
+  const char* arranged;  // below Root(), or none
+  std::uint32_t attributes;
+  const char* asked;  // below Root()
+  bool exists;
+};
+
+const ExistsCase kExistsCases[] = {
+    {"ArchiveFile", "a.lnk", kFileAttributeArchive, "a.lnk", true},
+    {"NormalFile", "a.lnk", kFileAttributeNormal, "a.lnk", true},
+    {"ReadOnlyFile", "a.lnk", kFileAttributeReadonly, "a.lnk", true},
+    {"HiddenFile", "a.lnk", kFileAttributeHidden, "a.lnk", false},
+    {"SystemFile", "a.lnk", kFileAttributeSystem, "a.lnk", false},
+    {"HiddenReadOnlyFile", "a.lnk", kFileAttributeHidden | kFileAttributeReadonly, "a.lnk",
+     false},
+    {"Folder", "a.lnk", kFileAttributeDirectory, "a.lnk", false},
+    {"MissingFile", nullptr, 0, "a.lnk", false},
+    {"FileInMissingFolder", nullptr, 0, "Startup\\a.lnk", false},
+    {"FileInFolder", "Start Menu\\Programs\\Startup\\Quarbelt Autostart.lnk",
+     kFileAttributeArchive, "Start Menu\\Programs\\Startup\\Quarbelt Autostart.lnk", true},
+    {"FileInOtherLetterCase", "Quarbelt Autostart.lnk", kFileAttributeArchive,
+     "QUARBELT AUTOSTART.LNK", true},
+    {"OtherFileOnly", "Quarbelt Autostart.lnk.bak", kFileAttributeArchive,
+     "Quarbelt Autostart.lnk", false},
+};
+
+using PlainFileExistsContract = PlatformContractTable<ExistsCase>;
+
+TEST_P(PlainFileExistsContract, FindsOnlyPlainFiles) {
+  const ExistsCase& c = GetParam();
+  if (c.arranged != nullptr) Machine().AddFile(InRoot(c.arranged), c.attributes);
+  EXPECT_EQ(Api().PlainFileExists(InRoot(c.asked).c_str()), c.exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainFileExistsContract, ::testing::ValuesIn(kExistsCases),
+                         CaseName<ExistsCase>);
+
+// --- RemoveFile ---------------------------------------------------------------
+
+struct RemoveCase {
+  const char* name;
+  const char* arranged;  // below Root(), or none
+  std::uint32_t attributes;
+  const char* removed;  // below Root()
+  Status status;
+  bool stillThere;  // whether the arranged entry exists afterwards
+};
+
+const RemoveCase kRemoveCases[] = {
+    {"ArchiveFile", "a.lnk", kFileAttributeArchive, "a.lnk", kErrorSuccess, false},
+    {"NormalFile", "a.lnk", kFileAttributeNormal, "a.lnk", kErrorSuccess, false},
+    {"HiddenFile", "a.lnk", kFileAttributeHidden, "a.lnk", kErrorSuccess, false},
+    {"SystemFile", "a.lnk", kFileAttributeSystem, "a.lnk", kErrorSuccess, false},
+    {"FileInOtherLetterCase", "a.lnk", kFileAttributeArchive, "A.LNK", kErrorSuccess, false},
+    {"ReadOnlyFile", "a.lnk", kFileAttributeReadonly, "a.lnk", kErrorAccessDenied, true},
+    {"Folder", "a.lnk", kFileAttributeDirectory, "a.lnk", kErrorAccessDenied, true},
+    {"MissingFile", nullptr, 0, "a.lnk", kErrorFileNotFound, false},
+    {"FileInMissingFolder", nullptr, 0, "Startup\\a.lnk", kErrorPathNotFound, false},
+};
+
+using RemoveFileContract = PlatformContractTable<RemoveCase>;
+
+TEST_P(RemoveFileContract, DeletesOrSaysWhy) {
+  const RemoveCase& c = GetParam();
+  if (c.arranged != nullptr) Machine().AddFile(InRoot(c.arranged), c.attributes);
+  EXPECT_EQ(Api().RemoveFile(InRoot(c.removed).c_str()), c.status);
+  if (c.arranged != nullptr) {
+    EXPECT_EQ(Machine().Exists(InRoot(c.arranged)), c.stillThere);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveFileContract, ::testing::ValuesIn(kRemoveCases),
+                         CaseName<RemoveCase>);
+
+// --- SetWindowPos -------------------------------------------------------------
+
+TEST_F(PlatformContract, SetWindowPosWithoutAWindowFails) {
+  EXPECT_FALSE(Api().SetWindowPos(0, kHwndTopmost, 0, 0, 0, 0, kSwpNoSize));
+}
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExistsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+}  // namespace tamsel::contract

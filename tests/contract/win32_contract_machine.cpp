@@ -1,0 +1,246 @@
+// The contract machine over the real Win32 calls. It arranges with Win32
+// calls of its own (never through the WindowsApi under test):
+//   - registry keys and values under HKLM\SOFTWARE\TamselContract\<pid>-<n>,
+//     removed again with RegDeleteTreeA;
+//   - files and folders in a fresh folder under the temporary folder,
+//     removed again file by file;
+//   - the program that ends at once is contract_quick_exit.exe, built next
+//     to the test executable and copied where a test wants it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "contract_machine.h"
+#include "platform/win32_api.h"
+
+namespace tamsel::contract {
+namespace {
+
+constexpr const char* kKeyParent = "SOFTWARE\\TamselContract";
+constexpr const char* kQuickExitName = "contract_quick_exit.exe";
+// A started copy of the quick program may still be ending when the machine
+// is torn down; its file is then tried again a bounded number of times.
+constexpr int kRemoveAttempts = 200;
+constexpr DWORD kRemovePauseMs = 10;
+
+// Each machine of this process gets its own key and folder.
+int NextMachineNumber() {
+  static int number = 0;
+  return ++number;
+}
+
+std::string ParentOf(const std::string& path) {
+  const auto cut = path.find_last_of('\\');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string FolderOfThisProgram() {
+  std::vector<char> name(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        ::GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length < name.size()) return ParentOf(std::string(name.data(), length));
+    name.resize(name.size() * 2);
+  }
+}
+
+// Opens (creating if needed) a key below HKLM with full access, or reports
+// a failure of the arranging itself.
+HKEY CreateMachineKey(const std::string& path) {
+  HKEY key = nullptr;
+  const LONG status = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
+                                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  EXPECT_EQ(status, ERROR_SUCCESS) << "arranging: RegCreateKeyExA " << path;
+  return status == ERROR_SUCCESS ? key : nullptr;
+}
+
+// Gives the key a DACL; with grantOnlyRead, Everyone may only read it,
+// otherwise (a NULL DACL) everyone may do everything.
+bool SetKeyDacl(HKEY key, bool grantOnlyRead) {
+  SECURITY_DESCRIPTOR descriptor;
+  if (!::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION)) return false;
+  if (!grantOnlyRead) {
+    return ::SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE) &&
+           ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+  }
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+    return false;
+  }
+  const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(everyone);
+  std::vector<unsigned char> aclBytes(aclSize);
+  auto* acl = reinterpret_cast<PACL>(aclBytes.data());
+  const bool ok = ::InitializeAcl(acl, aclSize, ACL_REVISION) &&
+                  ::AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone) &&
+                  ::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+                  ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+  ::FreeSid(everyone);
+  return ok;
+}
+
+// Deletes a file or an empty folder, clearing its attributes first and
+// trying again for a while when it is still in use.
+void RemoveOne(const std::string& path, bool folder) {
+  for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const BOOL removed =
+        folder ? ::RemoveDirectoryA(path.c_str()) : ::DeleteFileA(path.c_str());
+    if (removed || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    ::Sleep(kRemovePauseMs);
+  }
+}
+
+void RemoveFolderTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RemoveFolderTree(path);
+      } else {
+        RemoveOne(path, false);
+      }
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+  }
+  RemoveOne(folder, true);
+}
+
+class Win32ContractMachine final : public ContractMachine {
+ public:
+  Win32ContractMachine() {
+    const std::string unique =
+        std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(NextMachineNumber());
+    keyRoot_ = std::string(kKeyParent) + "\\" + unique;
+
+    std::vector<char> temp(MAX_PATH + 1);
+    const DWORD length = ::GetTempPathA(static_cast<DWORD>(temp.size()), temp.data());
+    std::string folder(temp.data(), length);
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    root_ = folder + "\\tamsel-contract-" + unique;
+    EXPECT_TRUE(::CreateDirectoryA(root_.c_str(), nullptr))
+        << "arranging: CreateDirectoryA " << root_ << " error " << ::GetLastError();
+  }
+
+  ~Win32ContractMachine() override {
+    // Keys whose DACL was narrowed get everyone's rights back through the
+    // handle kept from before, so the tree can be deleted.
+    for (const HKEY key : deniedKeys_) {
+      SetKeyDacl(key, false);
+      ::RegCloseKey(key);
+    }
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, keyRoot_.c_str());
+    // Only removed when no other machine still has a key below it.
+    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kKeyParent);
+    RemoveFolderTree(root_);
+  }
+
+  WindowsApi& Api() override { return api_; }
+
+  std::string KeyRoot() const override { return keyRoot_; }
+
+  void AddKey(const std::string& path) override {
+    if (const HKEY key = CreateMachineKey(path)) ::RegCloseKey(key);
+  }
+
+  void SetValue(const std::string& path, const std::string& name, std::uint32_t type,
+                const std::string& bytes) override {
+    const HKEY key = CreateMachineKey(path);
+    if (key == nullptr) return;
+    // RegSetValueExA counts a NUL for text whose last byte is not one when
+    // the byte after the data is NUL; a non-NUL byte after the data keeps
+    // the value exactly as given.
+    std::string data = bytes;
+    data.push_back('\x7F');
+    const LONG status = ::RegSetValueExA(key, name.c_str(), 0, type,
+                                         reinterpret_cast<const BYTE*>(data.data()),
+                                         static_cast<DWORD>(bytes.size()));
+    EXPECT_EQ(status, ERROR_SUCCESS) << "arranging: RegSetValueExA " << path << " " << name;
+    ::RegCloseKey(key);
+  }
+
+  void DenyWriteRights(const std::string& path) override {
+    const HKEY key = CreateMachineKey(path);
+    if (key == nullptr) return;
+    EXPECT_TRUE(SetKeyDacl(key, true)) << "arranging: RegSetKeySecurity " << path;
+    deniedKeys_.push_back(key);
+  }
+
+  std::string Root() const override { return root_; }
+
+  void AddFile(const std::string& path, std::uint32_t attributes) override {
+    CreateFolders(ParentOf(path));
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      EXPECT_TRUE(::CreateDirectoryA(path.c_str(), nullptr))
+          << "arranging: CreateDirectoryA " << path << " error " << ::GetLastError();
+    } else {
+      const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+      EXPECT_NE(file, INVALID_HANDLE_VALUE)
+          << "arranging: CreateFileA " << path << " error " << ::GetLastError();
+      if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    }
+    const DWORD settable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
+    if (settable != 0) {
+      EXPECT_TRUE(::SetFileAttributesA(path.c_str(), settable))
+          << "arranging: SetFileAttributesA " << path << " error " << ::GetLastError();
+    }
+    const DWORD got = ::GetFileAttributesA(path.c_str());
+    constexpr DWORD kChecked = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+    EXPECT_EQ(got & kChecked, attributes & kChecked)
+        << "arranging: the file system did not keep the attributes of " << path;
+  }
+
+  void AddProgram(const std::string& path) override {
+    CreateFolders(ParentOf(path));
+    const std::string program = FolderOfThisProgram() + "\\" + kQuickExitName;
+    EXPECT_TRUE(::CopyFileA(program.c_str(), path.c_str(), TRUE))
+        << "arranging: CopyFileA " << program << " to " << path << " error " << ::GetLastError();
+  }
+
+  bool Exists(const std::string& path) override {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  std::string WindowsDirectory() const override {
+    char buffer[MAX_PATH + 1] = {};
+    const DWORD length = ::GetEnvironmentVariableA("SystemRoot", buffer, sizeof buffer);
+    return std::string(buffer, length < sizeof buffer ? length : 0);
+  }
+
+ private:
+  // Creates the folders of path below Root() that do not exist yet.
+  void CreateFolders(const std::string& folder) {
+    if (folder.size() <= root_.size() || Exists(folder)) return;
+    CreateFolders(ParentOf(folder));
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+  }
+
+  Win32Api api_;
+  std::string keyRoot_;
+  std::string root_;
+  std::vector<HKEY> deniedKeys_;
+};
+
+}  // namespace
+
+std::unique_ptr<ContractMachine> MakeContractMachine() {
+  return std::make_unique<Win32ContractMachine>();
+}
+
+}  // namespace tamsel::contract

@@ -41,6 +41,9 @@ set(E2E_SCENARIOS
   uninstall_key_write_denied
   start_failure_empty_command
   start_failure_missing_program
+  start_failure_numeric_command
+  found_read_only_shortcut_space
+  found_hidden_shortcut_alt_c
 )
 foreach(scenario IN LISTS E2E_SCENARIOS)
   add_test(NAME e2e_${scenario} COMMAND bash ${E2E_DIR}/${scenario}.sh)

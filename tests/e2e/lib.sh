@@ -309,6 +309,25 @@ e2e_create_shortcut() {
   printf 'L\0\0\0stand-in for the autostart shortcut of Quarbelt\n' >"$(e2e_shortcut_path)"
 }
 
+# e2e_shortcut_attrib +h|+r...: sets the shortcut's file attributes with
+# Wine's attrib (hidden is kept in an extended attribute of the file,
+# read-only in its permission bits) and checks that they took.
+e2e_shortcut_attrib() {
+  local windows_path="C:\\windows\\Start Menu\\Programs\\Startup\\$E2E_SHORTCUT_NAME"
+  local script=$WINEPREFIX/drive_c/e2e/attrib.cmd flag letter output letters
+  {
+    printf '@echo off\r\n'
+    printf 'attrib %s "%s"\r\n' "$*" "$windows_path"
+    printf 'attrib "%s"\r\n' "$windows_path"
+  } >"$script"
+  output=$(e2e_wine cmd /c 'C:\e2e\attrib.cmd' 2>&1 | tr -d '\r')
+  letters=${output%%C:*}
+  for flag in "$@"; do
+    letter=${flag#+}
+    [[ "$letters" == *"${letter^^}"* ]] || e2e_die "attrib $flag did not take: $output"
+  done
+}
+
 e2e_shortcut_exists() { [[ -f "$(e2e_shortcut_path)" ]]; }
 e2e_shortcut_absent() { [[ ! -e "$(e2e_shortcut_path)" ]]; }
 

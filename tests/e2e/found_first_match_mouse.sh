@@ -35,6 +35,7 @@ e2e_wait_exit
 
 e2e_check_eq "the program ends at once with exit code 0" 0 "$E2E_EXIT"
 e2e_check_eq "entry #5's command line ran, exactly as stored" "$command5" "$(e2e_recorded_command_line "$uninstaller5")"
+e2e_check_eq "it was started shown normally (SW_SHOWNORMAL)" "flags=0x1 show=1" "$(e2e_recorded_show "$uninstaller5")"
 e2e_check_not "entry #8's command did not run" e2e_was_started "$uninstaller8"
 e2e_check_not "no non-matching entry's command ran" e2e_was_started "$other"
 e2e_check "the autostart shortcut is gone" e2e_shortcut_absent

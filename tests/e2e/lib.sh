@@ -299,6 +299,14 @@ e2e_recorded_command_line() {
   [[ -f "$file" ]] && cat "$file"
 }
 
+# How the fake uninstaller at WINDOWS_PATH was asked to show its window,
+# "flags=0x1 show=1" for SW_SHOWNORMAL; read after its command line.
+e2e_recorded_show() {
+  local file
+  file=$(e2e_unix_path "$1").show
+  [[ -f "$file" ]] && cat "$file"
+}
+
 # Only for a program that must not have run: is its record there right now?
 e2e_was_started() { [[ -f "$(e2e_unix_path "$1").cmdline" ]]; }
 

@@ -1,33 +1,48 @@
 // A stand-in uninstaller for the end-to-end tests and the demo.
 //
 // It writes the exact command line it was started with (GetCommandLineA,
-// byte for byte, no line end) to "<its own path>.cmdline" and exits, so a
-// test can tell whether tamsel started it and with which command line. The
-// file is written under a temporary name and renamed, so a reader never sees
-// half of it. Built for the GUI subsystem: started by WinExec it opens no
+// byte for byte, no line end) to "<its own path>.cmdline", and how it was
+// asked to show its window to "<its own path>.show" ("flags=0x1 show=1":
+// the STARTUPINFO flags and wShowWindow), then exits. So a test can tell
+// whether tamsel started it, with which command line and which show
+// command. Each file is written under a temporary name and renamed, so a
+// reader never sees half of one; the command line comes last. Built for the GUI subsystem: started by WinExec it opens no
 // console.
 #include <windows.h>
 
-#include <cstring>
+#include <cstdio>
 #include <string>
+
+namespace {
+
+bool WriteWhole(const std::string& target, const std::string& content) {
+  const std::string temporary = target + ".partial";
+  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const DWORD size = static_cast<DWORD>(content.size());
+  const BOOL ok = WriteFile(file, content.data(), size, &written, nullptr);
+  CloseHandle(file);
+  return ok && written == size && MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char self[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return 2;
+  const std::string base(self, length);
 
-  const std::string target = std::string(self, length) + ".cmdline";
-  const std::string temporary = target + ".partial";
-  const char* commandLine = GetCommandLineA();
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  char show[64];
+  std::snprintf(show, sizeof show, "flags=0x%lx show=%u", static_cast<unsigned long>(startup.dwFlags),
+                static_cast<unsigned>(startup.wShowWindow));
 
-  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 3;
-  DWORD written = 0;
-  const DWORD size = static_cast<DWORD>(std::strlen(commandLine));
-  const BOOL ok = WriteFile(file, commandLine, size, &written, nullptr);
-  CloseHandle(file);
-  if (!ok || written != size) return 4;
-  if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return 5;
+  if (!WriteWhole(base + ".show", show)) return 3;
+  if (!WriteWhole(base + ".cmdline", GetCommandLineA())) return 4;
   return 0;
 }

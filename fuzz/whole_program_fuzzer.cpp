@@ -115,6 +115,51 @@ void CheckRegistryReads(const Run& run) {
   }
 }
 
+// The calls of the first click, in order. Each value read is an open, a size
+// query, a data query when the size query worked and the type is one the
+// reader takes, and a close, also of a key that did not open. After a start
+// attempt or "HKEY Error" the shortcut is looked for: the Windows
+// directory, the existence test, the deletion.
+void CheckCallOrder(const Run& run) {
+  const Expectation& expect = run.expect;
+  const auto& calls = run.api.Calls();
+  std::size_t at = 1;  // past Main's SetWindowPos
+  const auto next = [&](const char* name) {
+    if (at < calls.size() && calls[at] == name) {
+      ++at;
+      return true;
+    }
+    return false;
+  };
+  const auto expectNext = [&](const char* name, const std::string& where) {
+    Require(next(name), std::string(name) + " comes next " + where + " (call " + std::to_string(at) + " is " +
+                            (at < calls.size() ? calls[at] : std::string("missing")) + ")");
+  };
+  const auto read = [&](const std::string& what) {
+    expectNext("RegOpenKeyExA", "to read " + what);
+    expectNext("RegQueryValueExA", "to read " + what);
+    next("RegQueryValueExA");
+    expectNext("RegCloseKey", "after reading " + what);
+  };
+
+  expectNext("RegOpenKeyExA", "to open the Uninstall key");
+  if (expect.outcome != Outcome::kHkeyError) {
+    const int last = expect.outcome == Outcome::kFound ? expect.foundNumber : 100;
+    for (int number = 1; number <= last; ++number) read("DisplayName of entry " + std::to_string(number));
+  }
+  if (expect.outcome == Outcome::kFound) {
+    read("the UninstallString");
+    expectNext("RegCloseKey", "to close the Uninstall key");
+    expectNext("WinExec", "to start the command");
+  }
+  if (expect.shortcutLookedFor) {
+    expectNext("GetWindowsDirectoryA", "to find the shortcut");
+    if (next("PlainFileExists")) next("RemoveFile");
+  }
+  Require(at == calls.size(), "the first click makes no call after call " + std::to_string(at) + " (" +
+                                  (at < calls.size() ? calls[at] : std::string()) + ")");
+}
+
 void CheckStart(const Run& run) {
   const Expectation& expect = run.expect;
   const auto& starts = run.api.Starts();
@@ -208,6 +253,7 @@ void CheckKeysClosed(const Run& run) {
 void CheckFirstClick(const Run& run, std::size_t callsAtEnd) {
   RequireState(run.mod, "after the first click");
   CheckRegistryReads(run);
+  CheckCallOrder(run);
   CheckStart(run);
   CheckShortcut(run);
 

@@ -46,7 +46,8 @@ class ContractMachine {
   // Creates a file, or a folder when attributes hold the directory bit,
   // with these attributes. Folders above it are created as needed.
   virtual void AddFile(const std::string& path, std::uint32_t attributes) = 0;
-  // Puts a program at path that ends as soon as it starts.
+  // Puts a program at path that ends as soon as it starts; path may lie
+  // outside Root() (it is removed again with the machine).
   virtual void AddProgram(const std::string& path) = 0;
   // Whether anything, file or folder, exists at path.
   virtual bool Exists(const std::string& path) = 0;

@@ -173,6 +173,11 @@ const QueryCase kQueryCases[] = {
     {"EmptyTextIntoBuffer", kRegSz, ""s, 4, kErrorSuccess, kRegSz, 0, ""s},
     {"NulOnlyTextSizeQuery", kRegSz, "\0"s, std::nullopt, kErrorSuccess, kRegSz, 1,
      std::nullopt},
+    {"TextWithInnerNulIntoExactBuffer", kRegSz, "ab\0cd\0"s, 6, kErrorSuccess, kRegSz, 6,
+     "ab\0cd\0"s},
+    // ANSI letters beyond ASCII come back as the same bytes.
+    {"AnsiTextIntoExactBuffer", kRegSz, "Quarbelt Espa\xF1ol \xE9\0"s, 19, kErrorSuccess, kRegSz,
+     19, "Quarbelt Espa\xF1ol \xE9\0"s},
     // Numbers.
     {"DwordSizeQuery", kRegDword, "\x05\0\0\0"s, std::nullopt, kErrorSuccess, kRegDword, 4,
      std::nullopt},
@@ -189,6 +194,8 @@ const QueryCase kQueryCases[] = {
     // Types the reader refuses still report their type and size.
     {"ExpandTextSizeQuery", kRegExpandSz, "%SystemRoot%\0"s, std::nullopt, kErrorSuccess,
      kRegExpandSz, 13, std::nullopt},
+    {"ExpandTextWithoutNulIntoLargerBufferGetsANul", kRegExpandSz, "%TEMP%"s, 10,
+     kErrorSuccess, kRegExpandSz, 6, "%TEMP%\0"s},
     {"BinarySizeQuery", kRegBinary, "\x01\x00\x02"s, std::nullopt, kErrorSuccess, kRegBinary, 3,
      std::nullopt},
     {"BinaryIntoLargerBufferGetsNoNul", kRegBinary, "\x01\x02\x03"s, 6, kErrorSuccess,
@@ -369,6 +376,12 @@ TEST_P(WinExecContract, StartsOrSaysWhy) {
     EXPECT_NE(std::find(c.failures.begin(), c.failures.end(), result), c.failures.end())
         << command << " answered " << result;
   }
+}
+
+TEST_F(PlatformContract, ProgramInTheWindowsDirectoryIsFoundByItsNameAlone) {
+  Machine().AddProgram(Machine().WindowsDirectory() + "\\tamsel_contract_quick.exe");
+  EXPECT_GT(Api().WinExec("tamsel_contract_quick.exe /S", kSwShowNormal), kWinExecStartedAbove);
+  EXPECT_GT(Api().WinExec("tamsel_contract_quick /S", kSwShowNormal), kWinExecStartedAbove);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WinExecContract, ::testing::ValuesIn(kExecCases),

@@ -147,6 +147,7 @@ class Win32ContractMachine final : public ContractMachine {
     // Only removed when no other machine still has a key below it.
     ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kKeyParent);
     RemoveFolderTree(root_);
+    for (const auto& path : programsOutsideRoot_) RemoveOne(path, false);
   }
 
   WindowsApi& Api() override { return api_; }
@@ -211,6 +212,7 @@ class Win32ContractMachine final : public ContractMachine {
     const std::string program = FolderOfThisProgram() + "\\" + kQuickExitName;
     EXPECT_TRUE(::CopyFileA(program.c_str(), path.c_str(), TRUE))
         << "arranging: CopyFileA " << program << " to " << path << " error " << ::GetLastError();
+    if (path.compare(0, root_.size() + 1, root_ + "\\") != 0) programsOutsideRoot_.push_back(path);
   }
 
   bool Exists(const std::string& path) override {
@@ -235,6 +237,7 @@ class Win32ContractMachine final : public ContractMachine {
   std::string keyRoot_;
   std::string root_;
   std::vector<HKEY> deniedKeys_;
+  std::vector<std::string> programsOutsideRoot_;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 # tool window, always on top, 335 x 166 pixels, centred on the screen, a
 # 2-pixel blue margin around the frame, the title, the first message in its
 # box and the Continue button with the focus. The screenshot of the window
-# is kept as window.png in the scenario's folder.
+# is kept as window.png in the e2e work folder.
 source "$(dirname "$0")/lib.sh"
 e2e_begin window_appearance
 
@@ -46,6 +46,7 @@ e2e_check_eq "the title stands at 122,27, 201 x 24" 122,27,201,24 "$(child_rect 
 
 e2e_screenshot "$E2E_DIR/screen.png"
 convert "$E2E_DIR/screen.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage "$E2E_DIR/window.png"
+cp "$E2E_DIR/window.png" "$E2E_WORK/window.png"
 w=$ww h=$wh
 margin=(0,0 1,1 $((w - 1)),0 $((w - 2)),1 0,$((h - 1)) 1,$((h - 2)) $((w - 1)),$((h - 1)) $((w - 2)),$((h - 2))
   $((w / 2)),0 $((w / 2)),1 0,$((h / 2)) 1,$((h / 2)) $((w - 1)),$((h / 2)) $((w - 2)),$((h / 2))

@@ -75,7 +75,13 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 // --- RegOpenKeyExA ------------------------------------------------------------
 
-enum class KeyArrangement { kNone, kKey, kWriteDenied };
+enum class KeyArrangement {
+  kNone,
+  kKey,          // Uninstall
+  kWriteDenied,  // Uninstall, everyone may only read it
+  // Uninstall\ST5UNST #1, then everyone may only read Uninstall
+  kWriteDeniedParent,
+};
 
 struct OpenCase {
   const char* name;
@@ -103,6 +109,12 @@ const OpenCase kOpenCases[] = {
      kErrorSuccess},
     {"WriteDeniedKeyWithQueryValueOnly", KeyArrangement::kWriteDenied, "Uninstall",
      kKeyQueryValue, kErrorSuccess},
+    // A key's rights are its own: a subkey made before its parent lost the
+    // write rights keeps them.
+    {"SubKeyOfWriteDeniedKey", KeyArrangement::kWriteDeniedParent, "Uninstall\\ST5UNST #1",
+     kProgramAccess, kErrorSuccess},
+    {"WriteDeniedParentItself", KeyArrangement::kWriteDeniedParent, "Uninstall", kProgramAccess,
+     kErrorAccessDenied},
 };
 
 using RegOpenKeyExAContract = PlatformContractTable<OpenCase>;
@@ -113,6 +125,10 @@ TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
     case KeyArrangement::kNone: break;
     case KeyArrangement::kKey: Machine().AddKey(Key("Uninstall")); break;
     case KeyArrangement::kWriteDenied: Machine().DenyWriteRights(Key("Uninstall")); break;
+    case KeyArrangement::kWriteDeniedParent:
+      Machine().AddKey(Key("Uninstall\\ST5UNST #1"));
+      Machine().DenyWriteRights(Key("Uninstall"));
+      break;
   }
   const std::string path =
       *c.opened == '\0' ? Machine().KeyRoot() : Key(c.opened);
@@ -343,6 +359,8 @@ const ExecCase kExecCases[] = {
      "@\\Old Quarbelt\\quick.exe /S", {}},
     {"QuotedProgramInFolderWithSpace", "Old Quarbelt\\quick.exe",
      "\"@\\Old Quarbelt\\quick.exe\" /S", {}},
+    {"UnquotedProgramWithQuotedArgumentWithSpaces", "quick.exe",
+     "@\\quick.exe -n \"@\\Old Quarbelt\\ST5UNST.LOG\"", {}},
     {"ProgramNamedWithoutExe", "quick.exe", "\"@\\quick\"", {}},
     {"ProgramInOtherLetterCase", "quick.exe", "\"@\\QUICK.EXE\"", {}},
     {"MissingProgram", nullptr, "\"@\\missing.exe\"", {kErrorFileNotFound}},
@@ -350,6 +368,8 @@ const ExecCase kExecCases[] = {
     // Wine answers 2 here, as for a missing program in an existing folder;
     // WinExec's documentation also names 3 (path not found) as an answer.
     {"MissingFolder", nullptr, "\"@\\No Such Folder\\missing.exe\"",
+     {kErrorFileNotFound, kErrorPathNotFound}},
+    {"MissingProgramInMissingFolderWithSpace", nullptr, "@\\Old Quarbelt\\missing.exe /S",
      {kErrorFileNotFound, kErrorPathNotFound}},
     {"EmptyCommand", nullptr, "", {kErrorFileNotFound}},
 };
@@ -369,6 +389,7 @@ TEST_P(WinExecContract, StartsOrSaysWhy) {
   }
 
   const std::uint32_t result = Api().WinExec(command.c_str(), kSwShowNormal);
+  RecordProperty("answer", static_cast<int>(result));
 
   if (c.failures.empty()) {
     EXPECT_GT(result, kWinExecStartedAbove) << command;

@@ -15,7 +15,9 @@
 //     SendMessage(button, BM_CLICK): the button's click handler runs inside
 //     that call, so when it returns the handler has set its text. The run
 //     ends when a STATIC's text contains EXPECT (read right after the call
-//     returns; polled every millisecond if it is not there yet).
+//     returns; polled every millisecond if it is not there yet). Right
+//     before the click, a sent WM_NULL to the button is timed too ("echo"):
+//     the bare cost of one round trip into the program at that moment.
 //
 // The programs are run in turns (A B, then B A, ...) so slow and fast
 // moments of a busy machine fall on both alike; WARMUP turns come first and
@@ -53,6 +55,7 @@ struct Program {
   std::vector<double> visible;  // start: launch -> window visible
   std::vector<double> ready;    // start: launch -> answers WM_NULL
   std::vector<double> click;    // click: BM_CLICK -> message text set
+  std::vector<double> echo;     // click: a WM_NULL round trip just before
   int width = 0;
   int height = 0;
 };
@@ -170,8 +173,12 @@ bool AnyTextContains(const std::vector<HWND>& statics, const char* expected) {
   return false;
 }
 
-// One timed click, or a negative number when the run failed.
-double TimeClick(const Program& program, HWND window, const char* buttonText, const char* expected) {
+// One timed click, or a negative number when the run failed. echoMs gets
+// the time of a sent WM_NULL to the button right before the click: the cost
+// of a bare round trip into the program, a measure of how busy the machine
+// is at that moment.
+double TimeClick(const Program& program, HWND window, const char* buttonText, const char* expected,
+                 double& echoMs) {
   Controls controls;
   controls.buttonText = buttonText;
   ::EnumChildWindows(window, &CollectControl, reinterpret_cast<LPARAM>(&controls));
@@ -183,8 +190,11 @@ double TimeClick(const Program& program, HWND window, const char* buttonText, co
     std::printf("error|%s: the message is there before the click\n", program.name.c_str());
     return -1;
   }
-  const double clicked = NowMs();
   DWORD_PTR answer = 0;
+  const double echoed = NowMs();
+  ::SendMessageTimeoutA(controls.button, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, &answer);
+  echoMs = NowMs() - echoed;
+  const double clicked = NowMs();
   if (!::SendMessageTimeoutA(controls.button, BM_CLICK, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, &answer)) {
     std::printf("error|%s: the click was not answered\n", program.name.c_str());
     return -1;
@@ -294,6 +304,7 @@ int main(int argc, char** argv) {
     program.visible.assign(static_cast<std::size_t>(runs), -1);
     program.ready.assign(static_cast<std::size_t>(runs), -1);
     program.click.assign(static_cast<std::size_t>(runs), -1);
+    program.echo.assign(static_cast<std::size_t>(runs), -1);
   }
 
   int failures = 0;
@@ -315,12 +326,15 @@ int main(int argc, char** argv) {
         program.height = bounds.bottom - bounds.top;
       }
       if (clickMode) {
-        const double clickMs = TimeClick(program, started.window, buttonText, expected);
+        double echoMs = -1;
+        const double clickMs = TimeClick(program, started.window, buttonText, expected, echoMs);
         if (clickMs < 0) {
           ++failures;
         } else if (counted) {
           program.click[static_cast<std::size_t>(turn - warmup)] = clickMs;
+          program.echo[static_cast<std::size_t>(turn - warmup)] = echoMs;
           std::printf("sample|click|message|%s|%d|%.3f\n", program.name.c_str(), turn - warmup + 1, clickMs);
+          std::printf("sample|click|echo|%s|%d|%.3f\n", program.name.c_str(), turn - warmup + 1, echoMs);
         }
       } else if (counted) {
         program.visible[static_cast<std::size_t>(turn - warmup)] = started.visibleMs;
@@ -338,6 +352,7 @@ int main(int argc, char** argv) {
   if (g_polls > 0) std::printf("poll|%ld|%.3f\n", g_polls, g_pollingMs / static_cast<double>(g_polls));
   if (clickMode) {
     Summarize("click", "message", programs, &Program::click);
+    Summarize("click", "echo", programs, &Program::echo);
   } else {
     Summarize("start", "visible", programs, &Program::visible);
     Summarize("start", "ready", programs, &Program::ready);

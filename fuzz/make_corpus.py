@@ -84,6 +84,9 @@ SEEDS = {
                        command=value(SZ, PROGRAM_ONLY))]),
     "start_failure_number_as_command": machine(
         entries=[entry(1, HAS_NAME | HAS_COMMAND, name=value(SZ, QUARBELT), command=value(DWORD, 0, b"\x05\0\0\0"))]),
+    "start_failure_negative_number_as_command": machine(
+        entries=[entry(1, HAS_NAME | HAS_COMMAND, name=value(SZ, QUARBELT),
+                       command=value(DWORD, 0, b"\xfe\xff\xff\xff"))]),
     "found_quoted_command_odd_case": machine(
         shortcut=DIRECTORY,
         entries=[entry(1, HAS_NAME | HAS_COMMAND | PROGRAM | ODD_VALUE_NAMES, 0x3C, name=value(SZ, QUARBELT_SPACE),

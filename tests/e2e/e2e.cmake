@@ -34,6 +34,7 @@ set_tests_properties(e2e_wine_prefix_template PROPERTIES
 
 set(E2E_SCENARIOS
   window_appearance
+  window_stays_on_top
   found_first_match_mouse
   found_after_gap_enter
   not_found_space_alt_c

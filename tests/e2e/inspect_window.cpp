@@ -1,6 +1,7 @@
 // Prints what a test needs to know about a top-level window and its children.
 //
 //   inspect_window.exe [caption]     (default caption: "Quarbelt Uninstaller")
+//   inspect_window.exe --zorder X,Y
 //
 // One line per window, fields separated by spaces:
 //   window hwnd=0x.. style=0x.. exstyle=0x.. popup=1 caption=0 thickframe=0
@@ -11,6 +12,11 @@
 // Rectangles are in screen pixels. A text is quoted with C escapes: \n, \r,
 // \t, \\, \" and \xNN for every other byte outside printable ASCII, so the
 // bytes of a window text can be compared exactly. Exit code 1: no such window.
+//
+// With --zorder it prints Windows' own stacking of the visible top-level
+// windows instead, topmost first, and which one owns the screen point X,Y:
+//   top n=1 hwnd=0x.. topmost=1 text="..."
+//   point x=X y=Y hwnd=0x.. text="..."
 #include <windows.h>
 
 #include <cstdio>
@@ -102,9 +108,34 @@ void PrintChildren(HWND parent, int depth, HWND focus) {
   EnumChildWindows(parent, PrintChild, reinterpret_cast<LPARAM>(&walk));
 }
 
+struct TopWalk {
+  int count;
+};
+
+BOOL CALLBACK PrintTop(HWND hwnd, LPARAM param) {
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  auto* walk = reinterpret_cast<TopWalk*>(param);
+  const auto exStyle = static_cast<unsigned long>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
+  std::printf("top n=%d hwnd=%p topmost=%d text=%s\n", ++walk->count, static_cast<void*>(hwnd),
+              (exStyle & WS_EX_TOPMOST) ? 1 : 0, Escaped(TextOf(hwnd)).c_str());
+  return TRUE;
+}
+
+int PrintZOrder(const char* pointText) {
+  TopWalk walk{0};
+  EnumWindows(PrintTop, reinterpret_cast<LPARAM>(&walk));
+  POINT point{};
+  if (std::sscanf(pointText, "%ld,%ld", &point.x, &point.y) != 2) return 2;
+  HWND owner = GetAncestor(WindowFromPoint(point), GA_ROOT);
+  std::printf("point x=%ld y=%ld hwnd=%p text=%s\n", point.x, point.y, static_cast<void*>(owner),
+              owner != nullptr ? Escaped(TextOf(owner)).c_str() : "\"\"");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--zorder") return PrintZOrder(argv[2]);
   const char* caption = argc > 1 ? argv[1] : "Quarbelt Uninstaller";
   HWND window = FindWindowA(nullptr, caption);
   if (window == nullptr) {

@@ -130,8 +130,7 @@ TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
       Machine().DenyWriteRights(Key("Uninstall"));
       break;
   }
-  const std::string path =
-      *c.opened == '\0' ? Machine().KeyRoot() : Key(c.opened);
+  const std::string path = *c.opened == '\0' ? Machine().KeyRoot() : Key(c.opened);
 
   RegKey key = kUnsetKey;
   const Status status = Api().RegOpenKeyExA(kHkeyLocalMachine, path.c_str(), 0, c.access, &key);

@@ -80,7 +80,9 @@ class WindowsApi {
 
   // Queries a value of an open key. With data == nullptr: 0, and *type and
   // *size (bytes the data needs) are filled. With a buffer: 0 when the data
-  // fits in *size bytes (it is copied, *size becomes the bytes written);
+  // fits in *size bytes (it is copied, *size becomes the bytes written; text
+  // stored without its NUL gets one after it when the buffer has room, not
+  // counted in *size);
   // 234 when it does not (*size becomes the bytes needed, nothing is written
   // past the size given). 2: no such value. 6: the handle is 0 or not open.
   virtual Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
@@ -90,8 +92,9 @@ class WindowsApi {
   virtual Status RegCloseKey(RegKey key) = 0;
 
   // Starts the program named at the head of cmdLine without waiting for it.
-  // Above 31: started. 2: no such program (or an empty command). 3: no
-  // such folder. Other values of 31 or less: other failures.
+  // Above 31: started. 2: no such program or folder, or an empty command
+  // (Windows may answer 3 for a missing folder). Other values of 31 or less:
+  // other failures.
   virtual std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) = 0;
 
   // Writes the Windows directory (no trailing backslash) and a NUL into
@@ -109,7 +112,7 @@ class WindowsApi {
   virtual bool PlainFileExists(const char* path) = 0;
 
   // Deletes the file at path: 0 on success; otherwise the Windows error code
-  // (2 missing, 5 read-only, a directory or in use).
+  // (2 missing, 3 its folder missing, 5 read-only, a directory or in use).
   virtual Status RemoveFile(const char* path) = 0;
 };
 

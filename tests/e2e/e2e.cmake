@@ -43,6 +43,8 @@ set(E2E_SCENARIOS
   start_failure_empty_command
   start_failure_missing_program
   start_failure_numeric_command
+  start_failure_unexpanded_variable
+  start_failure_expandable_command
   found_read_only_shortcut_space
   found_hidden_shortcut_alt_c
 )

@@ -307,8 +307,17 @@ e2e_recorded_show() {
   [[ -f "$file" ]] && cat "$file"
 }
 
-# Only for a program that must not have run: is its record there right now?
-e2e_was_started() { [[ -f "$(e2e_unix_path "$1").cmdline" ]]; }
+# Did the fake uninstaller at WINDOWS_PATH run, or is it running? Its
+# process exists from the moment WinExec returns, before it writes its
+# record, so a process of this prefix with that program counts too.
+e2e_was_started() {
+  [[ -f "$(e2e_unix_path "$1").cmdline" ]] && return 0
+  local pid
+  for pid in $(pgrep -f -- "${1##*\\}" 2>/dev/null); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
 
 e2e_shortcut_path() { printf '%s/%s/%s' "$WINEPREFIX" "$E2E_SHORTCUT_DIR" "$E2E_SHORTCUT_NAME"; }
 

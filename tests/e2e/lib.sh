@@ -130,8 +130,10 @@ e2e_begin() {
 
   e2e_open_display
   # The wineserver stays up for the whole scenario (key security set by a
-  # helper lives only as long as it does). Its output must not hold the
-  # test's pipes open: CTest waits for every process that holds them.
+  # helper lives only as long as it does): -p without a delay. (Debian's
+  # wineserver wrapper puts -p0 first; the later -p wins.) Its output must
+  # not hold the test's pipes open: CTest waits for every process that
+  # holds them.
   "$E2E_WINESERVER" -p </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start"
 
   mkdir -p "$WINEPREFIX/drive_c/setup" "$WINEPREFIX/drive_c/e2e"

@@ -100,6 +100,11 @@ SEEDS = {
                                       bystanders=CUT_OFF | ROOT_PATH | DEFAULT_WINDOWS),
     "windows_directory_99": machine(directory=CUSTOM_DIR, dir_length=99, pattern=b"w", bystanders=CUT_OFF,
                                     entries=[found(1)]),
+    "hundred_and_ten_entries_none_matches": machine(
+        shortcut=NORMAL, bystanders=NEIGHBOURS | IN_WINDOWS,
+        entries=[named(n, (LOWER, LEADING_SPACE, QUARBEL, UPPER, OTHER, NUL_INSIDE)[n % 6],
+                       flags=(DENIED if n % 7 == 0 else 0) | (ODD_VALUE_NAMES if n % 5 == 0 else 0), case_mask=n)
+                 for n in range(1, 101)] + [found(n) for n in range(101, 111)]),
     "last_of_a_hundred": machine(entries=[named(n, OTHER) for n in range(1, 100)] + [found(100)]),
 }
 

@@ -467,11 +467,22 @@ e2e_press() {
       _e2e_pointer_to $((x + w / 2)) $((y + h / 2))
       xdotool click 1
       ;;
-    enter) _e2e_key Return ;;
-    space) _e2e_key space ;;
-    alt+c) _e2e_key alt+c ;;
+    enter) e2e_key Return ;;
+    space) e2e_key space ;;
+    alt+c) e2e_key alt+c ;;
     *) e2e_die "unknown way to press: $1" ;;
   esac
+}
+
+# e2e_click_child QUOTED_TEXT: a mouse click on the centre of the child
+# with that text.
+e2e_click_child() {
+  e2e_inspect >/dev/null || { _e2e_explain "no window to click"; e2e_die "no window to click"; }
+  local line x y w h
+  line=$(e2e_child_with_text "$1") || e2e_die "no child with text $1"
+  IFS=, read -r x y w h <<<"$(e2e_field "$line" rect)"
+  _e2e_pointer_to $((x + w / 2)) $((y + h / 2))
+  xdotool click 1
 }
 
 # Moves the pointer and waits until it is there. (mousemove --sync waits for
@@ -482,10 +493,11 @@ _e2e_pointer_to() {
   [[ "$X,$Y" == "$1,$2" ]] || xdotool mousemove --sync "$1" "$2"
 }
 
-# The key goes to the window with XSendEvent. When the press ends the
-# program at key-down, the window is gone before the key-up is sent and
-# xdotool reports BadWindow; that is kept out of the test's output.
-_e2e_key() {
+# e2e_key KEY: sends the key (xdotool's name) to the window with
+# XSendEvent. When the key ends the program at key-down, the window is gone
+# before the key-up is sent and xdotool reports BadWindow; that is kept out
+# of the test's output.
+e2e_key() {
   xdotool key --window "$E2E_WINDOW" "$1" 2>>"$E2E_DIR/xdotool.log" || true
 }
 

@@ -2,7 +2,8 @@
 # What the window looks like before the first press: a borderless popup
 # tool window, always on top, 335 x 166 pixels, centred on the screen, a
 # 2-pixel blue margin around the frame, the title, the first message in its
-# box and the Continue button with the focus. The screenshot of the window
+# box and the Continue button with the focus; only that button acts. The
+# screenshot of the window
 # is kept as window.png in the e2e work folder.
 source "$(dirname "$0")/lib.sh"
 e2e_begin window_appearance
@@ -61,9 +62,18 @@ for i in "${!inside[@]}"; do
   e2e_check_not "pixel ${inside[$i]}, just inside the margin, is not blue" test "${inside_colours[$i]:-0,0,255}" = 0,0,255
 done
 
-# Nothing registered: the first press reports it, the second ends the run.
+# Only the button acts. Escape, Tab and clicks on the message box and the
+# title change nothing: had any of them pressed the button, the Enter
+# after them would end the program instead of showing the not-found
+# message (nothing is registered).
+e2e_key Escape
+e2e_key Tab
+e2e_click_child "$E2E_MSG_FIRST"
+e2e_click_child '"Quarbelt Uninstaller"'
+e2e_inspect >/dev/null
+e2e_check_eq "the button keeps the focus" 1 "$(e2e_field "$(e2e_child_with_text '"&Continue"')" focus)"
 e2e_press enter
-e2e_check "the not-found message shows" e2e_wait_message "$E2E_MSG_NOT_FOUND"
+e2e_check "Enter is the first press that counts: the not-found message shows" e2e_wait_message "$E2E_MSG_NOT_FOUND"
 e2e_press enter
 e2e_wait_exit
 e2e_check_eq "the second press ends the program with exit code 2" 2 "$E2E_EXIT"

@@ -3,8 +3,7 @@
 # tool window, always on top, 335 x 166 pixels, centred on the screen, a
 # 2-pixel blue margin around the frame, the title, the first message in its
 # box and the Continue button with the focus; only that button acts. The
-# screenshot of the window
-# is kept as window.png in the e2e work folder.
+# screenshot of the window is kept as window.png in the e2e work folder.
 source "$(dirname "$0")/lib.sh"
 e2e_begin window_appearance
 

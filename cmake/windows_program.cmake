@@ -32,4 +32,48 @@ add_test(NAME tamsel_imports_only_system_dlls
     -DOBJDUMP=${CMAKE_OBJDUMP}
     "-DALLOWED=kernel32.dll;user32.dll;gdi32.dll;advapi32.dll;msvcrt.dll"
     -P ${CMAKE_SOURCE_DIR}/tests/imports/check_imports.cmake)
+
+# Signed after each link when a certificate is configured (see signing.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
+
+# The build's own checks, in both the i686 and the x86_64 build, each for
+# its own architecture.
+# 256 KiB: the most tamsel.exe may weigh.
+set(tamsel_size_limit 262144)
+add_test(NAME tamsel_size_within_limit
+  COMMAND ${CMAKE_COMMAND}
+    -DFILE=$<TARGET_FILE:tamsel>
+    -DLIMIT=${tamsel_size_limit}
+    -P ${CMAKE_SOURCE_DIR}/tests/build/check_size.cmake)
+
+# The scratch builds below configure and build the sources again with this
+# build's toolchain, build type and generator.
+set(tamsel_scratch_build_arguments
+  -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+  -DTOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+  -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
+  -DGENERATOR=${CMAKE_GENERATOR}
+  -DMAKE_PROGRAM=${CMAKE_MAKE_PROGRAM})
+
+add_test(NAME tamsel_reproducible
+  COMMAND ${CMAKE_COMMAND} ${tamsel_scratch_build_arguments}
+    -DWORK_DIR=${CMAKE_BINARY_DIR}/scratch/reproducible
+    -P ${CMAKE_SOURCE_DIR}/tests/build/check_reproducible.cmake)
+set_tests_properties(tamsel_reproducible PROPERTIES LABELS build TIMEOUT 600)
+
+find_program(TAMSEL_OPENSSL openssl)
+find_program(TAMSEL_TEST_OSSLSIGNCODE osslsigncode)
+if(TAMSEL_OPENSSL AND TAMSEL_TEST_OSSLSIGNCODE)
+  add_test(NAME tamsel_signing
+    COMMAND ${CMAKE_COMMAND} ${tamsel_scratch_build_arguments}
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/scratch/signing
+      -DOPENSSL=${TAMSEL_OPENSSL}
+      -DOSSLSIGNCODE=${TAMSEL_TEST_OSSLSIGNCODE}
+      -DOBJDUMP=${CMAKE_OBJDUMP}
+      -P ${CMAKE_SOURCE_DIR}/tests/build/check_signing.cmake)
+  set_tests_properties(tamsel_signing PROPERTIES LABELS build TIMEOUT 600)
+else()
+  message(STATUS "tamsel_signing is not registered: it needs openssl and osslsigncode")
+endif()
+
 include(${CMAKE_CURRENT_LIST_DIR}/googletest_mingw.cmake)

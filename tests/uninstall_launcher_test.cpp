@@ -83,6 +83,26 @@ TEST_F(LauncherTest, ClosesRootKeyThenStartsThenRemovesShortcut) {
   EXPECT_EQ(CallsAfterFinder(), expected);
 }
 
+TEST_F(LauncherTest, StartedMeansAnAnswerAbove32) {
+  const struct {
+    std::uint32_t answer;
+    bool started;
+  } cases[] = {{0, false}, {2, false}, {31, false}, {32, false}, {33, true}, {0x7FFFFFFF, true}, {0x80000000, false},
+               {0xFFFFFFFF, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    SimulatedMachine m;
+    m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
+    m.SetText(EntryKey(1), "UninstallString", kUninstaller);
+    m.AnswerWinExecWith(c.answer);
+    FakeForm f;
+    ModTamsel mod(m, f);
+    FrmTamsel frm(mod, m, f);
+    ASSERT_EQ(frm.FindPreviousInstall(), "Found");
+    EXPECT_EQ(frm.RunUninstallCommand(), c.started);
+  }
+}
+
 TEST_F(LauncherTest, CommandIsReadFromFoundEntryOnly) {
   AddProgram(kUninstaller);
   AddEntry(1, "Other product", "C:\\other\\unins.exe");

@@ -272,6 +272,7 @@ std::uint32_t SimulatedMachine::WinExec(const char* cmdLine, std::uint32_t cmdSh
       }
     }
   }
+  if (winExecAnswer_) result = *winExecAnswer_;
   processStarts_.push_back(ProcessStart{command, cmdShow, result});
   return result;
 }

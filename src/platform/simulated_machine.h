@@ -61,6 +61,9 @@ class SimulatedMachine final : public WindowsApi {
   // Every path on the machine (in its stored spelling), sorted.
   std::vector<std::string> Files() const;
 
+  // WinExec then answers result whatever the command (it still records it).
+  void AnswerWinExecWith(std::uint32_t result) { winExecAnswer_ = result; }
+
   void SetWindowsDirectory(std::string_view directory) { windowsDirectory_ = directory; }
   // GetWindowsDirectoryA then answers 0.
   void FailWindowsDirectory() { windowsDirectory_.reset(); }
@@ -125,6 +128,7 @@ class SimulatedMachine final : public WindowsApi {
   RegKey nextHandle_ = 0x1000;
   std::map<std::string, File, CaseInsensitiveLess> files_;
   std::optional<std::string> windowsDirectory_ = "C:\\WINDOWS";
+  std::optional<std::uint32_t> winExecAnswer_;
   std::vector<ProcessStart> processStarts_;
   std::vector<WindowPosCall> windowPosCalls_;
   std::vector<std::string> removeFileCalls_;

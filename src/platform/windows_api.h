@@ -48,8 +48,9 @@ inline constexpr std::uint32_t kRegExpandSz = 2;
 inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
 
-// WinExec: a result above this means the program started.
-inline constexpr std::uint32_t kWinExecStartedAbove = 31;
+// WinExec: the program counts a result above this, compared as signed, as
+// started (Windows answers 33 for a program it started).
+inline constexpr std::uint32_t kWinExecStartedAbove = 32;
 inline constexpr std::uint32_t kSwShowNormal = 1;
 
 // SetWindowPos.

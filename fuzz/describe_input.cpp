@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::printf("== %s (%zu bytes)\n%sExpected: %s; shortcut %s at \"%s\"\n", argv[i], data.size(),
                 tamsel::fuzz::Describe(arrangement).c_str(), OutcomeText(expect).c_str(),
                 !expect.shortcutLookedFor           ? "not looked for"
-                : expect.shortcutLookupOptional ? "may be looked for"
+                : expect.windowsDirUnreadable ? "not looked for (Windows directory unreadable)"
                                                 : "looked for",
                 expect.shortcutPath.c_str());
   }

@@ -124,9 +124,9 @@ Expectation Expect(const Arrangement& arrangement) {
   expect.shortcutLookedFor = expect.outcome != Outcome::kNotFound;
   expect.shortcutPath = ShortcutPath(arrangement.windowsDirectory);
   const std::string directory = arrangement.windowsDirectory.value_or("");
-  expect.shortcutLookupOptional = directory.size() >= kWindowsDirBuffer;
-  // GetWindowsDirectoryA's count of characters, 0 when it fails, then a
-  // backslash.
+  // An empty directory answers 0, as a failing call does.
+  expect.windowsDirUnreadable = directory.empty() || directory.size() >= kWindowsDirBuffer;
+  // The directory GetWindowsDirectoryA wrote, then a backslash.
   expect.windowsDir = directory + "\\";
   return expect;
 }

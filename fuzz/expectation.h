@@ -31,11 +31,12 @@ struct Expectation {
   // "HKEY Error" and after a start attempt, never after "Not Found".
   bool shortcutLookedFor = false;
   std::string shortcutPath;
-  // The Windows directory does not fit the 100-character buffer: whether
-  // the shortcut is then looked for at its full path is the program's
-  // choice; any other path is wrong.
-  bool shortcutLookupOptional = false;
-  std::string windowsDir;  // WindowsDir afterwards, when the lookup is not optional
+  // The Windows directory cannot be read whole (the call fails, or the
+  // directory does not fit the 100-character buffer): the directory is
+  // asked for, but no path is built from it and nothing is looked for or
+  // deleted.
+  bool windowsDirUnreadable = false;
+  std::string windowsDir;  // WindowsDir afterwards, when the directory was read
 
   // Every file on the machine before the run, by folded path.
   std::map<std::string, FileSetup> files;

@@ -208,6 +208,12 @@ void CheckShortcut(const Run& run) {
     Require(IndexOf(calls, "GetWindowsDirectoryA") > IndexOf(calls, "WinExec"),
             "the shortcut is removed after the start");
   }
+  if (expect.windowsDirUnreadable) {
+    Require(lookedFor.empty() && removed.empty(),
+            "a Windows directory that cannot be read whole leads to no lookup and no deletion");
+    Require(run.mod.WindowsDir.empty(), "WindowsDir stays empty when the Windows directory cannot be read whole");
+    return;
+  }
   for (const auto& path : lookedFor) {
     Require(Fold(path) == shortcut, "the shortcut is looked for at \"" + expect.shortcutPath + "\", not \"" + path + "\"");
   }
@@ -215,11 +221,9 @@ void CheckShortcut(const Run& run) {
     Require(Fold(path) == shortcut, "only the shortcut is ever deleted, not \"" + path + "\"");
   }
   Require(lookedFor.size() <= 1 && removed.size() <= 1, "the shortcut is looked for and deleted at most once");
-  if (!expect.shortcutLookupOptional) {
-    Require(lookedFor.size() == 1, "the shortcut is looked for at \"" + expect.shortcutPath + "\"");
-    Require(run.mod.WindowsDir == expect.windowsDir, "WindowsDir is \"" + expect.windowsDir + "\", not \"" +
-                                                         run.mod.WindowsDir + "\"");
-  }
+  Require(lookedFor.size() == 1, "the shortcut is looked for at \"" + expect.shortcutPath + "\"");
+  Require(run.mod.WindowsDir == expect.windowsDir,
+          "WindowsDir is \"" + expect.windowsDir + "\", not \"" + run.mod.WindowsDir + "\"");
   const auto file = expect.files.find(shortcut);
   const bool plain = file != expect.files.end() &&
                      (file->second.attributes & (kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory)) == 0;

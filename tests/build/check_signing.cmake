@@ -15,27 +15,16 @@
 #         -P check_signing.cmake
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required IN ITEMS SOURCE_DIR WORK_DIR TOOLCHAIN_FILE BUILD_TYPE GENERATOR
-                          OPENSSL OSSLSIGNCODE OBJDUMP)
+foreach(required IN ITEMS WORK_DIR OPENSSL OSSLSIGNCODE OBJDUMP)
   if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
     message(FATAL_ERROR "${required} is not set")
   endif()
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/scratch_build.cmake)
 
 # 2023-11-14 22:13:20 UTC, as osslsigncode prints it.
 set(sign_time 1700000000)
 set(sign_time_text "Nov 14 22:13:20 2023 GMT")
-
-# Runs a command and stops the script with its output when it fails; the
-# output is left in the variable named by out_var.
-function(run_or_fail out_var what)
-  execute_process(COMMAND ${ARGN}
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${output}")
-  endif()
-  set(${out_var} "${output}" PARENT_SCOPE)
-endfunction()
 
 # Size of the certificate table (data directory entry 4) of a PE file, as
 # objdump -p prints it: 00000000 for a file without a signature.
@@ -64,6 +53,7 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+set(source ${WORK_DIR}/source)
 set(build ${WORK_DIR}/build)
 set(exe ${build}/tamsel.exe)
 set(cert ${WORK_DIR}/signer-cert.pem)
@@ -79,17 +69,10 @@ run_or_fail(ignored "Making the throwaway certificate"
     -addext "extendedKeyUsage=codeSigning"
     -keyout ${key} -passout file:${pass_file} -out ${cert})
 
-set(make_program "")
-if(MAKE_PROGRAM)
-  set(make_program "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
-endif()
-run_or_fail(ignored "Configuring a signed build"
-  ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} ${make_program}
-    -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
-    -DTAMSEL_SIGN_CERT=${cert} -DTAMSEL_SIGN_KEY=${key}
-    -DTAMSEL_SIGN_PASS_FILE=${pass_file} -DTAMSEL_SIGN_TIME=${sign_time})
-run_or_fail(ignored "Building the signed tamsel.exe"
-  ${CMAKE_COMMAND} --build ${build} --target tamsel --parallel)
+copy_sources(${SOURCE_DIR} ${source})
+build_tamsel(${source} ${build}
+  -DTAMSEL_SIGN_CERT=${cert} -DTAMSEL_SIGN_KEY=${key}
+  -DTAMSEL_SIGN_PASS_FILE=${pass_file} -DTAMSEL_SIGN_TIME=${sign_time})
 
 # The signature verifies against the throwaway certificate as the only root.
 run_or_fail(report "Verifying the signature of ${exe}"
@@ -121,7 +104,7 @@ message(STATUS "A second signing gives the same file")
 # Without a certificate: built, and unsigned.
 file(REMOVE ${exe})
 run_or_fail(ignored "Configuring the build without a certificate"
-  ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -DTAMSEL_SIGN_CERT= -DTAMSEL_SIGN_KEY=
+  ${CMAKE_COMMAND} -S ${source} -B ${build} -DTAMSEL_SIGN_CERT= -DTAMSEL_SIGN_KEY=
     -DTAMSEL_SIGN_PASS_FILE=)
 run_or_fail(ignored "Building the unsigned tamsel.exe"
   ${CMAKE_COMMAND} --build ${build} --target tamsel --parallel)

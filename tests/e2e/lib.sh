@@ -114,10 +114,6 @@ e2e_begin() {
     [[ -n "${!var:-}" ]] || { printf 'ERROR: %s is not set\n' "$var"; exit 1; }
   done
   [[ -f "$TAMSEL_EXE" ]] || { printf 'ERROR: no program at %s\n' "$TAMSEL_EXE"; exit 1; }
-  # The template of this run, even if a later run switches the link.
-  E2E_TEMPLATE=$(readlink -f "$E2E_TEMPLATE")
-  [[ -f "$E2E_TEMPLATE/system.reg" ]] || { printf 'ERROR: no Wine prefix template at %s\n' "$E2E_TEMPLATE"; exit 1; }
-
   # A folder of its own, so that runs side by side never share one. It is
   # removed when the scenario passes and kept (without its prefix) when not.
   mkdir -p "$E2E_WORK/scenarios"
@@ -125,7 +121,7 @@ e2e_begin() {
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
 
-  e2e_copy_template "$E2E_DIR/prefix"
+  e2e_copy_template "$E2E_DIR/prefix" || { printf 'ERROR: no Wine prefix template at %s\n' "$E2E_TEMPLATE"; exit 1; }
   export WINEPREFIX=$E2E_DIR/prefix
 
   e2e_open_display
@@ -141,16 +137,31 @@ e2e_begin() {
   e2e_log "# scenario $E2E_NAME in $E2E_DIR (DISPLAY=$DISPLAY)"
 }
 
-# A copy of the template: hard links for the bulk of it, real copies of the
-# files that Wine rewrites in place (the registry hives, the ini files).
+# A copy of the newest template: hard links for the bulk of it, real copies
+# of the files that Wine rewrites in place (the registry hives, the ini
+# files). The copy is made under a shared lock on the template, which
+# make_template.sh respects before it removes an old one; should the
+# template go between finding and locking it, the next newest is taken.
 e2e_copy_template() {
-  local target=$1 file
-  cp -al "$E2E_TEMPLATE" "$target"
-  while IFS= read -r -d '' file; do
-    rm -f "$file"
-    cp -p "$E2E_TEMPLATE/${file#"$target"/}" "$file"
-  done < <(find "$target" -type f \( -name '*.reg' -o -name '*.ini' -o -name '*.log' -o -name '.update-timestamp' \
-    -o -path "$target/wineserver" \) -print0)
+  local target=$1 template tries
+  for tries in 1 2 3; do
+    template=$(readlink -f "$E2E_TEMPLATE")
+    if (
+      flock -s 9
+      [[ -f "$template/system.reg" ]] || exit 1
+      cp -al "$template" "$target"
+      find "$target" -type f \( -name '*.reg' -o -name '*.ini' -o -name '*.log' -o -name '.update-timestamp' \
+        -o -path "$target/wineserver" \) -print0 |
+        while IFS= read -r -d '' file; do
+          rm -f "$file"
+          cp -p "$template/${file#"$target"/}" "$file"
+        done
+    ) 9>"$template.lock"; then
+      return 0
+    fi
+    rm -rf "$target"
+  done
+  return 1
 }
 
 e2e_open_display() {

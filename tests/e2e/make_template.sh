@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix that every end-to-end scenario starts from a copy of.
 #
-#   make_template.sh TEMPLATE_DIR
+#   make_template.sh TEMPLATE
 #
 # A fresh 64-bit prefix (wineboot -i), Wine's own fonts in its Fonts folder,
 # and the X11 driver told to leave window management alone (Managed=N), so
-# a borderless window stays exactly as the program made it. The prefix is
-# built next to TEMPLATE_DIR and moved into place only when complete.
+# a borderless window stays exactly as the program made it.
+#
+# Each template is a folder of its own, TEMPLATE.d.<time>.<pid>, built as
+# TEMPLATE.building.<time>.<pid> and renamed when complete; TEMPLATE is a
+# symbolic link to the newest, switched in one step. A scenario copies a
+# template while holding a shared lock on <folder>.lock, so older templates
+# are removed only when no scenario (of this run or another one going on
+# in the same build folder) is copying them.
 set -euo pipefail
 
-target=${1:?usage: make_template.sh TEMPLATE_DIR}
+target=${1:?usage: make_template.sh TEMPLATE}
 wine=${E2E_WINE:-/usr/lib/wine/wine64}
-# Each template is a folder of its own, and TEMPLATE_DIR a symbolic link to
-# the newest, switched in one step: a scenario of another run that is just
-# copying the previous template keeps a whole one.
-building=$target.d.$(date +%Y%m%d%H%M%S).$$
+stamp=$(date +%Y%m%d%H%M%S).$$
+building=$target.building.$stamp
+done_dir=$target.d.$stamp
 
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -45,17 +50,20 @@ wineserver -w </dev/null >/dev/null 2>&1 || true
 
 grep -q '"Managed"="N"' "$building/user.reg" || { echo "Managed=N is not in user.reg"; exit 1; }
 [[ -f "$building/system.reg" ]] || { echo "no system.reg"; exit 1; }
-previous=$(readlink "$target" 2>/dev/null || true)
-[[ -L "$target" || ! -e "$target" ]] || rm -rf "$target"
-ln -sfn "$(basename "$building")" "$target.link"
-mv -T "$target.link" "$target"
+
+mv "$building" "$done_dir"
 mv "$building.log" "$target.log"
-# Templates older than the one just replaced are in no one's use; one that
-# is less than ten minutes old may be another run's, still being built.
+[[ -L "$target" || ! -e "$target" ]] || rm -rf "$target"
+ln -sfn "$(basename "$done_dir")" "$target.link"
+mv -T "$target.link" "$target"
+
+# Older templates go once no one copies them. Folders of builds that were
+# killed half-way go after an hour.
 for dir in "$target".d.*; do
-  [[ -d "$dir" ]] || continue
-  name=$(basename "$dir")
-  [[ "$name" == "$(basename "$building")" || "$name" == "$previous" ]] && continue
-  [[ -n "$(find "$dir" -maxdepth 0 -mmin +10)" ]] && rm -rf "$dir"
+  [[ -d "$dir" && "$dir" != "$done_dir" ]] || continue
+  (flock -n -x 9 && rm -rf "$dir" && rm -f "$dir.lock") 9>"$dir.lock" || true
 done
-echo "Wine prefix template ready: $target -> $(basename "$building")"
+for dir in "$target".building.*; do
+  if [[ -d "$dir" && -n "$(find "$dir" -maxdepth 0 -mmin +60)" ]]; then rm -rf "$dir" "$dir.log"; fi
+done
+echo "Wine prefix template ready: $target -> $(basename "$done_dir")"

@@ -28,6 +28,14 @@ constexpr int kButtonId = IDOK;
 
 HWND g_text = nullptr;
 
+// Byte for byte, as the product's name is plain ASCII: no locale tables.
+bool StartsWithProduct(const char* name) {
+  for (const char* product = kProduct; *product != '\0'; ++product, ++name) {
+    if (*name != *product) return false;
+  }
+  return true;
+}
+
 // The display name of entry n begins with the product's name.
 bool EntryMatches(int number) {
   char path[sizeof kEntryPrefix + 4];
@@ -45,8 +53,7 @@ bool EntryMatches(int number) {
           ::RegQueryValueExA(key, "DisplayName", nullptr, &type, reinterpret_cast<BYTE*>(name),
                              &got) == ERROR_SUCCESS) {
         name[got] = '\0';
-        matches = ::CompareStringA(LOCALE_INVARIANT, 0, name, sizeof kProduct - 1, kProduct,
-                                   sizeof kProduct - 1) == CSTR_EQUAL;
+        matches = StartsWithProduct(name);
       }
     }
     ::RegCloseKey(key);

@@ -9,9 +9,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <exception>
-#include <new>
-#include <string>
 
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
@@ -26,28 +23,6 @@
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
-
-// std::string reports a request it cannot meet through the runtime's
-// __throw_* functions. The runtime keeps them all in one object, and the
-// logic_error family it throws carries a copy-on-write string of its own:
-// linking them brings that second string implementation, the
-// std::random_device it drags along and the new string's complete
-// instantiation, kept whole because the i686 unwind tables hold on to every
-// function of an object (half the program: 171 KB -> 83 KB for the i686
-// build, 114 KB -> 56 KB for the x86_64 one). Defined here, the runtime's
-// object stays out of the link. Each still throws a std::exception, the only
-// type the program catches: a length past what a string can hold throws
-// std::bad_alloc, like any other buffer that cannot be had; the checks that
-// only a programming error can fail throw a plain std::exception. Should
-// anything else need the runtime's object later, the link fails with a
-// duplicate definition instead of changing quietly.
-namespace std {
-void __throw_bad_alloc() { throw bad_alloc(); }
-void __throw_bad_array_new_length() { throw bad_array_new_length(); }
-void __throw_length_error(const char*) { throw bad_alloc(); }
-void __throw_logic_error(const char*) { throw exception(); }
-void __throw_out_of_range_fmt(const char*, ...) { throw exception(); }
-}  // namespace std
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "invariant.h"
 #include "observing_api.h"
 #include "platform/simulated_machine.h"
-#include "recording_form.h"
+#include "platform/recording_form.h"
 
 namespace tamsel::fuzz {
 namespace {

@@ -30,7 +30,7 @@ TEST_F(ProgramTest, RemovesOnlyAPlainShortcut) {
     SimulatedMachine m;
     m.AddFile(kShortcut, c.attributes);
     m.AddFile("C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Other.lnk");
-    FakeForm f;
+    RecordingForm f;
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     frm.RemoveAutostartLink();
@@ -72,7 +72,7 @@ TEST_F(ProgramTest, ShortcutIsLookedForUnderTheWindowsDirectory) {
     SimulatedMachine m;
     c.arrange(m);
     m.AddFile(c.shortcut);
-    FakeForm f;
+    RecordingForm f;
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     frm.RemoveAutostartLink();

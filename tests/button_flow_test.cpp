@@ -61,7 +61,7 @@ TEST(ButtonFlowTest, FirstClickThenSecondClick) {
     m.AddKey(kUninstallKey);
     m.AddFile(kShortcut);
     c.arrange(m);
-    FakeForm f;
+    RecordingForm f;
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     f.onLoad = [&] { frm.Form_Load(); };
@@ -72,19 +72,19 @@ TEST(ButtonFlowTest, FirstClickThenSecondClick) {
     EXPECT_EQ(m.ProcessStarts().size(), c.processStarts);
     if (!c.message) {
       // Ended at once: no second message, state untouched.
-      EXPECT_EQ(f.endedWith, c.exitCode);
+      EXPECT_EQ(f.exitCodes, std::vector<unsigned>{c.exitCode});
       EXPECT_EQ(f.captions, std::vector<std::string>{kFirstMessage});
       EXPECT_EQ(mod.ButtonState, "Continue");
       continue;
     }
-    EXPECT_FALSE(f.endedWith.has_value());
+    EXPECT_TRUE(f.exitCodes.empty());
     EXPECT_EQ(mod.MessageText, *c.message);
     EXPECT_EQ(f.Caption(), *c.message);
     EXPECT_EQ(mod.ButtonState, "End");
 
     const auto callsBefore = m.Calls().size();
     frm.cmdOK_Click();
-    EXPECT_EQ(f.endedWith, c.exitCode);
+    EXPECT_EQ(f.exitCodes, std::vector<unsigned>{c.exitCode});
     EXPECT_EQ(m.Calls().size(), callsBefore);  // the second click searches nothing
     EXPECT_EQ(f.captions.size(), 2u);
   }

@@ -59,7 +59,7 @@ TEST_F(ProgramTest, FinderPicksLowestNumberedMatch) {
     SimulatedMachine m;
     m.AddKey(kUninstallKey);
     c.arrange(m);
-    FakeForm f;
+    RecordingForm f;
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     EXPECT_EQ(frm.FindPreviousInstall(), c.outcome);
@@ -107,7 +107,7 @@ TEST_F(ProgramTest, UninstallKeyThatDoesNotOpenIsRegistryErrorAndRemovesShortcut
     m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
     m.AddFile(kShortcut);
     c.arrange(m);
-    FakeForm f;
+    RecordingForm f;
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     EXPECT_EQ(frm.FindPreviousInstall(), "HKEY Error");

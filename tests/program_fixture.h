@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fake_form.h"
+#include "platform/recording_form.h"
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
 #include "platform/simulated_machine.h"
@@ -34,7 +34,7 @@ class ProgramTest : public ::testing::Test {
   void AddProgram(const std::string& path) { machine.AddFile(path); }
 
   SimulatedMachine machine;
-  FakeForm form;
+  RecordingForm form;
   ModTamsel modTamsel{machine, form};
   FrmTamsel frmTamsel{modTamsel, machine, form};
 };

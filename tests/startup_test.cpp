@@ -22,14 +22,14 @@ TEST_F(ProgramTest, MainShowsFirstMessageAndArmsButton) {
   const std::vector<std::string> order = {"load", "caption", "show"};
   EXPECT_EQ(form.events, order);
   EXPECT_EQ(form.captions, std::vector<std::string>{kFirstMessage});
-  EXPECT_FALSE(form.endedWith.has_value());
+  EXPECT_TRUE(form.exitCodes.empty());
 }
 
 TEST_F(ProgramTest, LoadMakesWindowTopmostWithoutResizing) {
   modTamsel.Main();
   ASSERT_EQ(machine.WindowPosCalls().size(), 1u);
   const auto& call = machine.WindowPosCalls()[0];
-  EXPECT_EQ(call.window, FakeForm::kHandle);
+  EXPECT_EQ(call.window, RecordingForm::kHandle);
   EXPECT_EQ(call.insertAfter, kHwndTopmost);
   EXPECT_EQ(call.x, 0);
   EXPECT_EQ(call.y, 0);

@@ -59,7 +59,7 @@ TEST_F(LauncherTest, StartsCommandAsStoredAndReportsWhetherItStarted) {
     m.AddFile(kShortcut);
     m.SetText(EntryKey(2), "DisplayName", "Quarbelt 2.4");
     c.arrange(m);
-    FakeForm f;
+    RecordingForm f;
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     ASSERT_EQ(frm.FindPreviousInstall(), "Found");
@@ -95,7 +95,7 @@ TEST_F(LauncherTest, StartedMeansAnAnswerAbove32) {
     m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
     m.SetText(EntryKey(1), "UninstallString", kUninstaller);
     m.AnswerWinExecWith(c.answer);
-    FakeForm f;
+    RecordingForm f;
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     ASSERT_EQ(frm.FindPreviousInstall(), "Found");

@@ -1,19 +1,18 @@
-// The window as the fuzzer sees it: records what the program does to it and
-// when the program ends.
+// A stand-in for the window, for running the program's logic without one:
+// it records what the program does to its window and when it ends it.
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/form_view.h"
 
-namespace tamsel::fuzz {
+namespace tamsel {
 
 class RecordingForm final : public FormView {
  public:
-  static constexpr WindowHandle kHandle = 0x5150;
+  static constexpr WindowHandle kHandle = 0x4242;
 
   void Load() override {
     events.push_back("load");
@@ -32,12 +31,16 @@ class RecordingForm final : public FormView {
     if (onEnd) onEnd();
   }
 
+  // The label's caption now; empty before the first.
+  std::string Caption() const { return captions.empty() ? std::string() : captions.back(); }
+
+  // Run inside Load (the window's load handler) and EndProgram.
   std::function<void()> onLoad;
   std::function<void()> onEnd;
   bool loaded = false;
   std::vector<std::string> events;
   std::vector<std::string> captions;
-  std::vector<unsigned> exitCodes;
+  std::vector<unsigned> exitCodes;  // one per EndProgram call
 };
 
-}  // namespace tamsel::fuzz
+}  // namespace tamsel

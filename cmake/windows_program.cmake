@@ -3,6 +3,10 @@
 # no DLL beyond those every Windows carries.
 enable_language(RC)
 
+# Every file of this build that includes <windows.h> gets it lean and
+# without the min/max macros.
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+
 add_executable(tamsel WIN32
   src/platform/win32_api.cpp
   src/window/main_window.cpp

@@ -3,12 +3,6 @@
 // status is their return value (they do not set the thread's last error).
 #include "platform/win32_api.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace tamsel {

@@ -1,11 +1,5 @@
 // The program's start: guards the DLL search, builds the program's parts,
 // hands control to the start-up routine and runs the window's messages.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <cstdlib>

@@ -35,6 +35,11 @@ readonly E2E_MSG_START_FAILED='"\nError starting uninstall string. You should ca
 # to react to a press; only there to end a hung run, never measured.
 readonly E2E_WINDOW_WAIT=${E2E_WINDOW_WAIT:-90}
 readonly E2E_REACT_WAIT=${E2E_REACT_WAIT:-30}
+# Wine's messages of the program and of the desktop process go to
+# program.log and desktop.log, which a failed scenario prints: its errors
+# (err:) say why a window could not be made, for one. Everything else that
+# runs under Wine stays quiet.
+readonly E2E_PROGRAM_WINEDEBUG=${E2E_PROGRAM_WINEDEBUG:-err+all,fixme-all}
 
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -131,10 +136,27 @@ e2e_begin() {
   # not hold the test's pipes open: CTest waits for every process that
   # holds them.
   "$E2E_WINESERVER" -p </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start"
+  e2e_log "# scenario $E2E_NAME in $E2E_DIR (DISPLAY=$DISPLAY)"
+  e2e_start_desktop
 
   mkdir -p "$WINEPREFIX/drive_c/setup" "$WINEPREFIX/drive_c/e2e"
   cp "$TAMSEL_EXE" "$WINEPREFIX/drive_c/setup/tamsel.exe"
-  e2e_log "# scenario $E2E_NAME in $E2E_DIR (DISPLAY=$DISPLAY)"
+}
+
+# Starts the prefix's desktop process (explorer.exe /desktop) before
+# anything else runs, and waits until it has its display driver; see
+# desktop_ready.cpp. Left to the program, the desktop would be started by
+# its first window call, with Wine waiting only 10 seconds for it: on a
+# busy machine that is not always enough, and the program's CreateWindowEx
+# then fails for want of a display driver (exit code 5). The desktop
+# process inherits desktop.log as its stderr, so its errors land there.
+e2e_start_desktop() {
+  local status=0 report
+  WINEDEBUG=$E2E_PROGRAM_WINEDEBUG e2e_wine "$E2E_TOOLS/desktop_ready.exe" "$E2E_WINDOW_WAIT" \
+    >"$E2E_DIR/desktop.log" 2>&1 || status=$?
+  report=$(grep -m1 '^desktop ' "$E2E_DIR/desktop.log")
+  e2e_log "# $report"
+  ((status == 0)) || e2e_die "the Wine desktop did not start with a display driver ($status)"
 }
 
 # A copy of the newest template: hard links for the bulk of it, real copies
@@ -170,15 +192,51 @@ e2e_open_display() {
   fi
   local display_file=$E2E_DIR/xvfb.display
   : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" </dev/null >/dev/null 2>&1 &
+  # With -displayfd the server takes the lowest display number whose
+  # sockets it can bind (the abstract socket @/tmp/.X11-unix/XN first, which
+  # cannot be taken while another server holds it), and reports it only once
+  # it is listening and initialised; so a number that a scenario ending
+  # meanwhile gives up is safe to reuse, and the display answers at once.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" </dev/null >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local waited=0
   until [[ -s "$display_file" ]]; do
     kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_die "Xvfb did not start"
-    ((waited++ < 200)) || e2e_die "Xvfb did not report its display"
+    ((waited++ < 1200)) || e2e_die "Xvfb did not report its display within 60s"
     sleep 0.05
   done
   export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+  _e2e_display_answers || e2e_die "Xvfb reported display $DISPLAY, but it does not answer"
+}
+
+_e2e_display_answers() { timeout 20 xdpyinfo >/dev/null 2>&1; }
+
+# What a failed scenario's log needs for telling a fault of the harness or of
+# Wine from one of the program: the display and whether it answers, the
+# Wine processes of the prefix, and what Wine said (its err: lines).
+_e2e_report() {
+  [[ -n "$E2E_DIR" && -d "$E2E_DIR" ]] || return 0
+  local xvfb=shared answer=unset pid file
+  if [[ -n "$E2E_XVFB_PID" ]]; then
+    if kill -0 "$E2E_XVFB_PID" 2>/dev/null; then xvfb="Xvfb $E2E_XVFB_PID running"; else xvfb="Xvfb $E2E_XVFB_PID ended"; fi
+  fi
+  if [[ -n "${DISPLAY:-}" ]]; then
+    if _e2e_display_answers; then answer="answers (xdpyinfo)"; else answer="does not answer (xdpyinfo)"; fi
+  fi
+  printf '# diagnostics: DISPLAY=%s, %s, %s; load average %s\n' "${DISPLAY:-}" "$xvfb" "$answer" \
+    "$(cut -d' ' -f1-3 /proc/loadavg)"
+  if [[ -n "${WINEPREFIX:-}" ]]; then
+    printf '# Wine processes of the prefix:\n'
+    for pid in $(pgrep -f -- '\.exe|wineserver' 2>/dev/null); do
+      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+      printf '#   %s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    done
+  fi
+  for file in xvfb.log desktop.log program.log xdotool.log; do
+    [[ -s "$E2E_DIR/$file" ]] || continue
+    printf '# %s:\n' "$file"
+    tail -n 40 "$E2E_DIR/$file" | sed 's/^/#   /'
+  done
 }
 
 e2e_cleanup() {
@@ -209,7 +267,10 @@ e2e_cleanup() {
 # e2e_end: the test's verdict.
 e2e_end() {
   printf '# %s: %d checks, %d failed\n' "$E2E_NAME" "$E2E_CHECKS" "$E2E_FAILED"
-  if ((E2E_FAILED > 0 || E2E_CHECKS == 0)); then exit 1; fi
+  if ((E2E_FAILED > 0 || E2E_CHECKS == 0)); then
+    _e2e_report
+    exit 1
+  fi
   exit 0
 }
 
@@ -365,7 +426,7 @@ e2e_shortcut_absent() { [[ ! -e "$(e2e_shortcut_path)" ]]; }
 
 # Starts tamsel.exe in the background and waits for its window.
 e2e_start_program() {
-  (cd "$WINEPREFIX/drive_c/setup" && exec "$E2E_WINE" 'C:\setup\tamsel.exe') \
+  (cd "$WINEPREFIX/drive_c/setup" && WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "$E2E_WINE" 'C:\setup\tamsel.exe') \
     </dev/null >"$E2E_DIR/program.log" 2>&1 &
   E2E_PROGRAM_PID=$!
   E2E_EXIT=
@@ -379,8 +440,10 @@ e2e_wait_window() {
     E2E_WINDOW=$(xdotool search --onlyvisible --name "^${E2E_CAPTION}\$" 2>/dev/null | head -n 1)
     [[ -n "$E2E_WINDOW" ]] && return 0
     if ! kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
-      wait "$E2E_PROGRAM_PID"
-      e2e_die "tamsel.exe ended ($?) before its window showed; log: $(cat "$E2E_DIR/program.log")"
+      local status=0
+      wait "$E2E_PROGRAM_PID" || status=$?
+      E2E_PROGRAM_PID=
+      e2e_die "tamsel.exe ended ($status) before its window showed (its Wine messages: program.log below)"
     fi
     sleep 0.1
   done

@@ -22,11 +22,17 @@
 // waits for it as long as it is told, before anything asks for the desktop
 // window. Then it checks what the desktop window says.
 //
+// Once the desktop is ready the helper stays, until it is ended: the
+// wineserver closes a desktop (and its process ends) a second after the
+// last process using it, other than the desktop process, has gone; the
+// next one would start it again, with the 10-second limit. Between the
+// harness's own Wine calls there are such gaps.
+//
 // Prints one line: "desktop ready after Ns driver=winex11.drv", "desktop
 // ready after Ns error=<DriverError>", or "desktop not ready ...". Exit
-// codes: 0 ready with a driver, 1 not ready in time, 2 ready without a
-// usable driver (the X display did not answer the desktop process, for
-// one).
+// codes: none while ready with a driver (it stays), 1 not ready in time, 2
+// ready without a usable driver (the X display did not answer the desktop
+// process, for one).
 #include <windows.h>
 
 #include <cstdio>
@@ -120,5 +126,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("desktop ready %s driver=%s\n", when, driver.c_str());
-  return 0;
+  std::fflush(stdout);
+  for (;;) Sleep(INFINITE);
 }

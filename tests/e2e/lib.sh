@@ -148,15 +148,25 @@ e2e_begin() {
 # desktop_ready.cpp. Left to the program, the desktop would be started by
 # its first window call, with Wine waiting only 10 seconds for it: on a
 # busy machine that is not always enough, and the program's CreateWindowEx
-# then fails for want of a display driver (exit code 5). The desktop
-# process inherits desktop.log as its stderr, so its errors land there.
+# then fails for want of a display driver (exit code 5). The helper stays
+# in the background, keeping the desktop in use, until wineserver -k ends
+# it with the prefix. The desktop process inherits desktop.log as its
+# stderr, so its errors land there too.
 e2e_start_desktop() {
-  local status=0 report
-  WINEDEBUG=$E2E_PROGRAM_WINEDEBUG e2e_wine "$E2E_TOOLS/desktop_ready.exe" "$E2E_WINDOW_WAIT" \
-    >"$E2E_DIR/desktop.log" 2>&1 || status=$?
-  report=$(grep -m1 '^desktop ' "$E2E_DIR/desktop.log")
-  e2e_log "# $report"
-  ((status == 0)) || e2e_die "the Wine desktop did not start with a display driver ($status)"
+  local log=$E2E_DIR/desktop.log report=
+  (WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "$E2E_WINE" "$E2E_TOOLS/desktop_ready.exe" "$E2E_WINDOW_WAIT") \
+    </dev/null >"$log" 2>&1 &
+  local helper=$! deadline=$((SECONDS + E2E_WINDOW_WAIT + 30))
+  while ((SECONDS < deadline)); do
+    report=$(grep -m1 '^desktop ' "$log")
+    [[ -n "$report" ]] && break
+    kill -0 "$helper" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n "$report" ]] || report=$(grep -m1 '^desktop ' "$log")
+  e2e_log "# ${report:-desktop_ready.exe said nothing}"
+  [[ "$report" == "desktop ready "*" driver="* ]] && kill -0 "$helper" 2>/dev/null ||
+    e2e_die "the Wine desktop did not start with a display driver"
 }
 
 # A copy of the newest template: hard links for the bulk of it, real copies
@@ -228,8 +238,8 @@ _e2e_report() {
   if [[ -n "${WINEPREFIX:-}" ]]; then
     printf '# Wine processes of the prefix:\n'
     for pid in $(pgrep -f -- '\.exe|wineserver' 2>/dev/null); do
-      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-      printf '#   %s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+      tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+      printf '#   %s %s\n' "$pid" "$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")"
     done
   fi
   for file in xvfb.log desktop.log program.log xdotool.log; do
@@ -388,7 +398,7 @@ e2e_was_started() {
   [[ -f "$(e2e_unix_path "$1").cmdline" ]] && return 0
   local pid
   for pid in $(pgrep -f -- "${1##*\\}" 2>/dev/null); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }

@@ -4,7 +4,7 @@
 #
 # Inputs, from the environment (set by tests/e2e/e2e.cmake):
 #   TAMSEL_EXE       tamsel.exe to run
-#   E2E_TOOLS        folder with record_args.exe, inspect_window.exe and
+#   E2E_TOOLS        folder with record_args.exe, window_probe.exe and
 #                    deny_key_write.exe
 #   E2E_TEMPLATE     the Wine prefix made by make_template.sh
 #   E2E_WORK         where scenarios keep their prefixes and screenshots
@@ -25,7 +25,7 @@ readonly E2E_CAPTION="Quarbelt Uninstaller"
 readonly E2E_UNINSTALL_KEY='SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 readonly E2E_SHORTCUT_DIR='drive_c/windows/Start Menu/Programs/Startup'
 readonly E2E_SHORTCUT_NAME='Quarbelt Autostart.lnk'
-# The program's messages, quoted and escaped as inspect_window.exe prints
+# The program's messages, quoted and escaped as window_probe.exe prints
 # window texts (\n is one line feed).
 readonly E2E_MSG_FIRST='"\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue..."'
 readonly E2E_MSG_NOT_FOUND='"\nCouldn'"'"'t find any previous installation of Quarbelt!\n\nClick button to continue setup..."'
@@ -480,7 +480,7 @@ e2e_wait_exit() {
 # The inspector's report of the window, in $E2E_DIR/inspect.txt and on
 # stdout. Fails when it finds no window.
 e2e_inspect() {
-  e2e_wine "$E2E_TOOLS/inspect_window.exe" >"$E2E_DIR/inspect.txt" 2>"$E2E_DIR/inspect.err" || return 1
+  e2e_wine "$E2E_TOOLS/window_probe.exe" >"$E2E_DIR/inspect.txt" 2>"$E2E_DIR/inspect.err" || return 1
   cat "$E2E_DIR/inspect.txt"
 }
 
@@ -527,7 +527,7 @@ e2e_child_with_text() {
 e2e_message_is() {
   local line
   if ! e2e_inspect >/dev/null; then
-    e2e_fail "$1" "inspect_window.exe found no window"
+    e2e_fail "$1" "window_probe.exe found no window"
     _e2e_explain "no window to read the message from"
   elif line=$(e2e_child_with_text "$2") && [[ "$(e2e_field "$line" class)" == '"Static"' ]]; then
     e2e_pass "$1"

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin window_appearance
 
 e2e_start_program
-e2e_inspect || e2e_die "inspect_window.exe found no window"
+e2e_inspect || e2e_die "window_probe.exe found no window"
 
 window=$(grep '^window ' "$E2E_DIR/inspect.txt")
 e2e_check_eq "a popup window" 1 "$(e2e_field "$window" popup)"

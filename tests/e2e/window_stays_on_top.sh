@@ -29,8 +29,8 @@ eval "$(xdotool getwindowgeometry --shell "$notepad")"
   e2e_die "Notepad (${WIDTH}x${HEIGHT}+$X+$Y) does not overlap the window (${ww}x${wh}+$wx+$wy)"
 e2e_log "# Notepad at ${WIDTH}x${HEIGHT}+$X+$Y, the window at ${ww}x${wh}+$wx+$wy"
 
-e2e_wine "$E2E_TOOLS/inspect_window.exe" --zorder "$((wx + 1)),$((wy + 1))" >"$E2E_DIR/zorder.txt" ||
-  e2e_die "inspect_window.exe --zorder failed"
+e2e_wine "$E2E_TOOLS/window_probe.exe" --zorder "$((wx + 1)),$((wy + 1))" >"$E2E_DIR/zorder.txt" ||
+  e2e_die "window_probe.exe --zorder failed"
 sed 's/^/# /' "$E2E_DIR/zorder.txt"
 first=$(grep -m1 -E '^top .*text="(Quarbelt Uninstaller|Untitled - Notepad)"' "$E2E_DIR/zorder.txt")
 e2e_check_eq "above Notepad in Windows' order of windows" '"Quarbelt Uninstaller"' "$(e2e_field "$first" text)"

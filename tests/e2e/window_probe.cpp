@@ -1,7 +1,7 @@
 // Prints what a test needs to know about a top-level window and its children.
 //
-//   inspect_window.exe [caption]     (default caption: "Quarbelt Uninstaller")
-//   inspect_window.exe --zorder X,Y
+//   window_probe.exe [caption]     (default caption: "Quarbelt Uninstaller")
+//   window_probe.exe --zorder X,Y
 //
 // One line per window, fields separated by spaces:
 //   window hwnd=0x.. style=0x.. exstyle=0x.. popup=1 caption=0 thickframe=0

@@ -15,11 +15,8 @@ program=${2:?usage: run_in_wine.sh PREFIX PROGRAM [ARGUMENTS...]}
 shift 2
 
 wine=${TAMSEL_WINE:-/usr/lib/wine/wine64}
-export WINEARCH=win64
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINELOADER=$wine
-# No menu entries in $HOME, no Mono or Gecko installers.
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine_env.sh"
+wine_env "$wine"
 # Nothing here needs a display; without one Wine shows no dialog either.
 unset DISPLAY
 

@@ -41,11 +41,8 @@ readonly E2E_REACT_WAIT=${E2E_REACT_WAIT:-30}
 # runs under Wine stays quiet.
 readonly E2E_PROGRAM_WINEDEBUG=${E2E_PROGRAM_WINEDEBUG:-err+all,fixme-all}
 
-export WINEARCH=win64
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINELOADER=$E2E_WINE
-# No menu entries in $HOME, no Mono or Gecko installers.
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine_env.sh"
+wine_env "$E2E_WINE"
 
 E2E_CHECKS=0
 E2E_FAILED=0

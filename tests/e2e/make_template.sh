@@ -21,10 +21,8 @@ stamp=$(date +%Y%m%d%H%M%S).$$
 building=$target.building.$stamp
 done_dir=$target.d.$stamp
 
-export WINEARCH=win64
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINELOADER=$wine
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine_env.sh"
+wine_env "$wine"
 # wineboot needs no display; without one it shows no dialog either.
 unset DISPLAY
 

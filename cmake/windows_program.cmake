@@ -11,6 +11,7 @@ add_executable(tamsel WIN32
   src/platform/win32_api.cpp
   src/window/main_window.cpp
   src/window/win_main.cpp
+  src/window/runtime_failure.cpp
   res/tamsel.rc
 )
 target_link_libraries(tamsel PRIVATE tamsel_core kernel32 user32 gdi32 advapi32)
@@ -18,14 +19,23 @@ set_target_properties(tamsel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY
 
 # Size and reproducibility: every function and datum in a section of its own
 # so the linker drops what is unused, source paths recorded relative to the
-# source tree, no link time stamp, no symbols.
+# source tree, no link time stamp, no symbols. No exceptions, no run-time
+# type information and no unwind tables: the program checks its failures as
+# values, and the runtime's own failure paths end it at once
+# (src/window/runtime_failure.cpp), so the unwinder and the standard
+# exception classes stay out of the file.
 foreach(target IN ITEMS tamsel_core tamsel)
   target_compile_options(${target} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections -fdata-sections -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>)
+    $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections -fdata-sections -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+                             -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables>)
 endforeach()
+# The link map is kept beside the program for the check that no exception
+# machinery is linked in again (tests/build/check_no_exception_runtime.cmake).
+set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
 target_link_options(tamsel PRIVATE
   -mwindows -static -static-libgcc -static-libstdc++
-  -Wl,--gc-sections -Wl,--no-insert-timestamp -s)
+  -Wl,--gc-sections -Wl,--no-insert-timestamp -s
+  -Wl,-Map=${tamsel_link_map})
 
 # The only test of this build: the executable imports from the system's own
 # DLLs and no others.

@@ -35,6 +35,20 @@ TEST(SimulatedMachineTest, GrowthHappensOnceAfterSizeQuery) {
   m.RegCloseKey(key);
 }
 
+TEST(SimulatedMachineTest, ReportedSizeAnswersNextSizeQueryOnly) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\K", "V", "ab");
+  m.ReportSizeAtNextSizeQuery("SOFTWARE\\K", "V", 0xFFFFFFF0);
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 0xFFFFFFF0u);
+  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 3u);
+  m.RegCloseKey(key);
+}
+
 TEST(SimulatedMachineTest, OpenKeysListsEachOpenHandle) {
   SimulatedMachine m;
   m.AddKey("SOFTWARE\\A");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "program_fixture.h"
@@ -82,6 +83,27 @@ TEST_F(FetchKeyValueTest, ValueGrowingBetweenQueries) {
   RegistryValue number = kUntouched;
   EXPECT_EQ(Fetch(number, "D"), kErrorMoreData);
   EXPECT_EQ(number, kUntouched);
+}
+
+TEST_F(FetchKeyValueTest, TextTooLargeForAnyBufferEndsAfterSizeQuery) {
+  // More than this process can allocate: the unit tests run with ASan's
+  // allocation limit below it and null answered for a failed allocation
+  // (tests/CMakeLists.txt), as a 32-bit Windows process answers it.
+  constexpr std::uint32_t kUnallocatableSize = 0xFFFFFFF0;
+  machine.SetText(kKey, "V", "Quarbelt 2.4");
+  const auto queries = [&] { return std::ranges::count(machine.Calls(), "RegQueryValueExA"); };
+
+  // The size query's status, the value left as it was, no data query.
+  machine.ReportSizeAtNextSizeQuery(kKey, "V", kUnallocatableSize);
+  const auto queriesBefore = queries();
+  RegistryValue value = kUntouched;
+  EXPECT_EQ(Fetch(value), kErrorSuccess);
+  EXPECT_EQ(value, kUntouched);
+  EXPECT_EQ(queries() - queriesBefore, 1);
+
+  // Read through ReadMachineValue, the value is empty.
+  machine.ReportSizeAtNextSizeQuery(kKey, "V", kUnallocatableSize);
+  EXPECT_EQ(modTamsel.ReadMachineValue(kKey, "V"), RegistryValue());
 }
 
 TEST_F(ProgramTest, ReadMachineValueGivesValueOrEmptyAndClosesEveryKey) {

@@ -121,6 +121,11 @@ void SimulatedMachine::GrowAfterSizeQuery(std::string_view path, std::string_vie
   CreateKey(path).growAfterSizeQuery[std::string(name)] = std::move(newBytes);
 }
 
+void SimulatedMachine::ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name,
+                                                  std::uint32_t size) {
+  CreateKey(path).sizeAtNextSizeQuery[std::string(name)] = size;
+}
+
 void SimulatedMachine::AddFile(std::string_view path, std::uint32_t attributes) {
   files_[std::string(path)] = File{std::string(path), attributes};
 }
@@ -204,6 +209,10 @@ Status SimulatedMachine::RegQueryValueExA(RegKey key, const char* valueName, std
   const auto needed = static_cast<std::uint32_t>(value.bytes.size());
   if (data == nullptr) {
     if (size != nullptr) *size = needed;
+    if (const auto reported = open->sizeAtNextSizeQuery.find(name); reported != open->sizeAtNextSizeQuery.end()) {
+      if (size != nullptr) *size = reported->second;
+      open->sizeAtNextSizeQuery.erase(reported);
+    }
     if (const auto grow = open->growAfterSizeQuery.find(name); grow != open->growAfterSizeQuery.end()) {
       value.bytes = grow->second;
       open->growAfterSizeQuery.erase(grow);

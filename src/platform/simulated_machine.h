@@ -52,6 +52,9 @@ class SimulatedMachine final : public WindowsApi {
   // The next size query (data == nullptr) of this value is answered as usual,
   // then the value's bytes are replaced: it grows before the data query.
   void GrowAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
+  // The next size query of this value answers size instead of the stored
+  // bytes' count: a value larger than any buffer the program can make.
+  void ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name, std::uint32_t size);
 
   // Adds a file with the given attributes (creating no folders: folders are
   // implied by the paths of files, and a directory is a file with the
@@ -106,6 +109,8 @@ class SimulatedMachine final : public WindowsApi {
     std::map<std::string, Key, CaseInsensitiveLess> subKeys;
     // Replacement bytes per value name, applied after the next size query.
     std::map<std::string, std::string, CaseInsensitiveLess> growAfterSizeQuery;
+    // Sizes per value name, answered by the next size query.
+    std::map<std::string, std::uint32_t, CaseInsensitiveLess> sizeAtNextSizeQuery;
   };
   struct OpenHandle {
     std::string path;

@@ -1,8 +1,10 @@
 // Reads one value of a key below HKEY_LOCAL_MACHINE: text (REG_SZ) or a
 // signed number (REG_DWORD); anything else, or any failure, reads as empty.
-#include <cstring>
-#include <exception>
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "flow/mod_tamsel.h"
 #include "registry/machine_key.h"
@@ -15,7 +17,7 @@ constexpr Status kRefusedType = -1;
 // The number's buffer: exactly four bytes.
 constexpr std::uint32_t kDwordSize = 4;
 
-std::uint8_t* AsBytes(std::string& buffer) { return reinterpret_cast<std::uint8_t*>(buffer.data()); }
+std::uint8_t* AsBytes(char* buffer) { return reinterpret_cast<std::uint8_t*>(buffer); }
 
 }  // namespace
 
@@ -30,49 +32,47 @@ RegistryValue ModTamsel::ReadMachineValue(const std::string& keyPath, const std:
 }
 
 Status ModTamsel::FetchKeyValue(RegKey key, std::string valueName, RegistryValue& value) {
-  Status status = kErrorSuccess;
-  // Any failure below (a text buffer that cannot be made) ends the read with
-  // the status as last set and the value as it is at that moment.
-  try {
-    std::uint32_t type = kRegNone;
-    std::uint32_t size = 0;
-    status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, nullptr, &size);
-    if (status != kErrorSuccess) return status;
+  std::uint32_t type = kRegNone;
+  std::uint32_t size = 0;
+  Status status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, nullptr, &size);
+  if (status != kErrorSuccess) return status;
 
-    switch (type) {
-      case kRegSz: {
-        std::string buffer(size, '\0');
-        status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, AsBytes(buffer), &size);
-        if (status == kErrorSuccess) {
-          // The bytes written, up to a terminating NUL when there is one: a
-          // text stored without its NUL comes back whole.
-          buffer.resize(std::min<std::size_t>(size, buffer.size()));
-          buffer.resize(std::strlen(buffer.c_str()));
-          value = RegistryValue::Text(std::move(buffer));
-        } else {
-          value = RegistryValue();
-        }
-        break;
+  switch (type) {
+    case kRegSz: {
+      // The size comes from the machine: a buffer that cannot be made ends
+      // the read here, the size query's status kept and the value left as
+      // it was.
+      const std::uint32_t allocated = size;
+      const std::unique_ptr<char[]> buffer(new (std::nothrow) char[allocated]);
+      if (buffer == nullptr) break;
+      status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, AsBytes(buffer.get()), &size);
+      if (status == kErrorSuccess) {
+        // The bytes written, up to a terminating NUL when there is one: a
+        // text stored without its NUL comes back whole.
+        const std::string_view written(buffer.get(), std::min(size, allocated));
+        value = RegistryValue::Text(std::string(written.substr(0, written.find('\0'))));
+      } else {
+        value = RegistryValue();
       }
-      case kRegDword: {
-        // However many bytes the size query reported, the data query is
-        // offered exactly the four the number holds: a larger value then
-        // answers "more data" instead of overrunning the number.
-        std::uint8_t bytes[kDwordSize] = {};
-        std::uint32_t dwordSize = kDwordSize;
-        status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, bytes, &dwordSize);
-        if (status == kErrorSuccess) {
-          const std::uint32_t raw = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-                                    (static_cast<std::uint32_t>(bytes[3]) << 24);
-          value = RegistryValue::Number(static_cast<std::int32_t>(raw));
-        }
-        break;
-      }
-      default:
-        status = kRefusedType;
-        break;
+      break;
     }
-  } catch (const std::exception&) {
+    case kRegDword: {
+      // However many bytes the size query reported, the data query is
+      // offered exactly the four the number holds: a larger value then
+      // answers "more data" instead of overrunning the number.
+      std::uint8_t bytes[kDwordSize] = {};
+      std::uint32_t dwordSize = kDwordSize;
+      status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, bytes, &dwordSize);
+      if (status == kErrorSuccess) {
+        const std::uint32_t raw = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                  (static_cast<std::uint32_t>(bytes[3]) << 24);
+        value = RegistryValue::Number(static_cast<std::int32_t>(raw));
+      }
+      break;
+    }
+    default:
+      status = kRefusedType;
+      break;
   }
   return status;
 }

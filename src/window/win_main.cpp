@@ -2,21 +2,10 @@
 // hands control to the start-up routine and runs the window's messages.
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
 #include "platform/win32_api.h"
 #include "window/main_window.h"
-
-// The C++ runtime's default terminate handler writes the uncaught exception's
-// demangled type to stderr, which a GUI program does not have; it brings the
-// whole demangler with it, nearly a third of the program's size. Defining the
-// handler here keeps the runtime's out of the link; it ends the program the
-// same way, without the text no one could read.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
-}  // namespace __gnu_cxx
 
 namespace {
 

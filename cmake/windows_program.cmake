@@ -52,13 +52,25 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# 256 KiB: the most tamsel.exe may weigh.
-set(tamsel_size_limit 262144)
+# The most tamsel.exe may weigh: 48 KiB for the 32-bit product; for the
+# 64-bit build, 45 KiB, a quarter above its 36 KiB without exceptions. Either
+# grows past its limit when the exception machinery comes back.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(tamsel_size_limit 49152)
+else()
+  set(tamsel_size_limit 46080)
+endif()
 add_test(NAME tamsel_size_within_limit
   COMMAND ${CMAKE_COMMAND}
     -DFILE=$<TARGET_FILE:tamsel>
     -DLIMIT=${tamsel_size_limit}
     -P ${CMAKE_SOURCE_DIR}/tests/build/check_size.cmake)
+
+add_test(NAME tamsel_links_no_exception_runtime
+  COMMAND ${CMAKE_COMMAND}
+    -DMAP=${tamsel_link_map}
+    -DPROGRAM_OBJECT=win_main.cpp.obj
+    -P ${CMAKE_SOURCE_DIR}/tests/build/check_no_exception_runtime.cmake)
 
 # The scratch builds below configure and build the sources again with this
 # build's toolchain, build type and generator.

@@ -20,8 +20,8 @@
 //   them); the nothrow forms answer null as the standard says, the others
 //   end the program; and the operator delete forms that go with them;
 // - the std::__throw_* entry points of libstdc++ that the program's code
-//   links (a link error names any new one: the runtime's file that holds
-//   them would then come in beside these);
+//   calls (code calling another one brings in the runtime's file of them,
+//   and the link then fails on those defined twice: add it here);
 // - __cxa_pure_virtual, the C++ ABI's pure-virtual handler;
 // - __gnu_cxx::__verbose_terminate_handler, the runtime's default terminate
 //   handler, which would write a demangled type name to a stderr this GUI

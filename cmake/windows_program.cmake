@@ -103,3 +103,4 @@ else()
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/googletest_mingw.cmake)
+include(${CMAKE_SOURCE_DIR}/tests/runtime_failure/runtime_failure.cmake)

@@ -18,7 +18,8 @@
 // What is replaced:
 // - the replaceable global operator new and new[] (any program may replace
 //   them); the nothrow forms answer null as the standard says, the others
-//   end the program; and the operator delete forms that go with them;
+//   end the program (the program sets no new_handler to try first); and the
+//   operator delete forms that go with them;
 // - the std::__throw_* entry points of libstdc++ that the program's code
 //   calls (code calling another one brings in the runtime's file of them,
 //   and the link then fails on those defined twice: add it here);
@@ -34,8 +35,8 @@
 
 namespace {
 
-// The exit code of a failed runtime: after it, nothing else the program
-// does (0-5) can have happened in full.
+// The exit code of a failed runtime, apart from every other code the program
+// ends with (listed in the README and docs/integration.md).
 constexpr UINT kExitRuntimeFailure = 9;
 
 [[noreturn]] void EndOnRuntimeFailure() { ::ExitProcess(kExitRuntimeFailure); }

@@ -87,4 +87,13 @@ Status ObservingApi::RemoveFile(const char* path) {
   return machine_.RemoveFile(path);
 }
 
+// Not there yet: every start and log open fails as not implemented.
+WatchedStart ObservingApi::StartWatched(const char*, std::uint32_t) { return WatchedStart{120, 0, false, 0}; }
+WaitResult ObservingApi::WaitWatched(ProcessWatch, std::uint32_t) { return WaitResult{WaitEnd::Failed, 120, false, 0}; }
+void ObservingApi::CloseWatch(ProcessWatch) {}
+Status ObservingApi::OpenLogFile(const char*, LogFile* log) { if (log != nullptr) *log = 0; return 120; }
+Status ObservingApi::AppendLogFile(LogFile, const char*, std::uint32_t) { return 120; }
+void ObservingApi::CloseLogFile(LogFile) {}
+LocalTime ObservingApi::GetLocalTime() { return LocalTime{}; }
+
 }  // namespace tamsel::fuzz

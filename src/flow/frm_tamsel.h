@@ -24,6 +24,13 @@ inline constexpr unsigned kExitUninstallStarted = 0;
 inline constexpr unsigned kExitRegistryFailure = 1;
 inline constexpr unsigned kExitNotFound = 2;
 inline constexpr unsigned kExitStartFailure = 3;
+// With /wait: everything the uninstall command started has ended, but the
+// previous version's entry is still registered (cancelled, or it failed).
+inline constexpr unsigned kExitStillRegistered = 6;
+// With /wait: the time limit ran out while something still ran.
+inline constexpr unsigned kExitWaitTimedOut = 7;
+// An argument was not understood; nothing was done.
+inline constexpr unsigned kExitBadArguments = 8;
 
 class FrmTamsel {
  public:

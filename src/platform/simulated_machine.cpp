@@ -320,4 +320,13 @@ bool SimulatedMachine::SetWindowPos(WindowHandle window, WindowHandle insertAfte
   return window != 0;
 }
 
+// Not there yet: every start and log open fails as not implemented.
+WatchedStart SimulatedMachine::StartWatched(const char*, std::uint32_t) { return WatchedStart{120, 0, false, 0}; }
+WaitResult SimulatedMachine::WaitWatched(ProcessWatch, std::uint32_t) { return WaitResult{WaitEnd::Failed, 120, false, 0}; }
+void SimulatedMachine::CloseWatch(ProcessWatch) {}
+Status SimulatedMachine::OpenLogFile(const char*, LogFile* log) { if (log != nullptr) *log = 0; return 120; }
+Status SimulatedMachine::AppendLogFile(LogFile, const char*, std::uint32_t) { return 120; }
+void SimulatedMachine::CloseLogFile(LogFile) {}
+LocalTime SimulatedMachine::GetLocalTime() { return LocalTime{}; }
+
 }  // namespace tamsel

@@ -1,7 +1,9 @@
 // Stands between the program and the simulated machine: passes every call
 // on, checks the arguments that never vary, and records what the program
 // asked for, so the run can be judged afterwards. It can also answer
-// WinExec with a value of its own, to try the start threshold.
+// WinExec with a value of its own, to try the start threshold. The log's
+// calls are kept apart from the others, so that the order of the program's
+// work can be judged the same with and without /log.
 #pragma once
 
 #include <cstddef>
@@ -29,11 +31,25 @@ class ObservingApi final : public WindowsApi {
     std::size_t keysOpen = 0;  // keys open at that moment
   };
 
+  struct WatchedStartSeen {
+    std::string commandLine;
+    WatchedStart answer;
+    std::size_t keysOpen = 0;  // keys open at that moment
+  };
+  struct WaitSeen {
+    ProcessWatch watch = 0;
+    std::uint32_t timeoutMs = 0;
+    WaitResult result;
+  };
+
   ObservingApi(SimulatedMachine& machine, std::optional<std::uint32_t> winExecAnswer)
       : machine_(machine), winExecAnswer_(winExecAnswer) {}
 
-  // Every call by name, in order.
+  // Every call by name, in order, but the log's.
   const std::vector<std::string>& Calls() const { return calls_; }
+  // The log's calls (OpenLogFile, AppendLogFile, CloseLogFile,
+  // GetLocalTime) by name, in order.
+  const std::vector<std::string>& LogCalls() const { return logCalls_; }
   // Every path handed to RegOpenKeyExA, in order.
   const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
   const std::vector<Query>& Queries() const { return queries_; }
@@ -41,6 +57,12 @@ class ObservingApi final : public WindowsApi {
   // Paths handed to PlainFileExists and to RemoveFile.
   const std::vector<std::string>& LookedFor() const { return lookedFor_; }
   const std::vector<std::string>& Removed() const { return removed_; }
+  const std::vector<WatchedStartSeen>& WatchedStarts() const { return watchedStarts_; }
+  const std::vector<WaitSeen>& Waits() const { return waits_; }
+  const std::vector<ProcessWatch>& ClosedWatches() const { return closedWatches_; }
+  // Paths handed to OpenLogFile, and the bytes of each AppendLogFile.
+  const std::vector<std::string>& LogPaths() const { return logPaths_; }
+  const std::vector<std::string>& LogWrites() const { return logWrites_; }
   // Keys opened through this interface and not closed yet, by path.
   std::vector<std::string> OpenKeys() const;
 
@@ -55,17 +77,30 @@ class ObservingApi final : public WindowsApi {
                     std::uint32_t flags) override;
   bool PlainFileExists(const char* path) override;
   Status RemoveFile(const char* path) override;
+  WatchedStart StartWatched(const char* cmdLine, std::uint32_t cmdShow) override;
+  WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
+  void CloseWatch(ProcessWatch watch) override;
+  Status OpenLogFile(const char* path, LogFile* log) override;
+  Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
+  void CloseLogFile(LogFile log) override;
+  LocalTime GetLocalTime() override;
 
  private:
   SimulatedMachine& machine_;
   std::optional<std::uint32_t> winExecAnswer_;
   std::map<RegKey, std::string> open_;
   std::vector<std::string> calls_;
+  std::vector<std::string> logCalls_;
   std::vector<std::string> openedPaths_;
   std::vector<Query> queries_;
   std::vector<Start> starts_;
   std::vector<std::string> lookedFor_;
   std::vector<std::string> removed_;
+  std::vector<WatchedStartSeen> watchedStarts_;
+  std::vector<WaitSeen> waits_;
+  std::vector<ProcessWatch> closedWatches_;
+  std::vector<std::string> logPaths_;
+  std::vector<std::string> logWrites_;
 };
 
 }  // namespace tamsel::fuzz

@@ -23,6 +23,14 @@ class FormView {
   virtual void SetMessageCaption(const std::string& text) = 0;
   // Shows the window, not modally.
   virtual void Show() = 0;
+  // Enables or disables the button (disabled: it shows so and takes no
+  // clicks or keys). While it is disabled the window cannot be closed.
+  virtual void EnableButton(bool enabled) = 0;
+  // Shows a modal message box over the window (or alone, before the window
+  // exists) with text, the window's caption and an OK button, and returns
+  // when it is closed. error: the box shows the error icon, else the
+  // information icon.
+  virtual void ShowMessageBox(const std::string& text, bool error) = 0;
   // Closes the window and ends the process at once with exitCode. A real
   // window does not return; a stand-in records the call and returns.
   virtual void EndProgram(unsigned exitCode) = 0;

@@ -25,6 +25,14 @@ class RecordingForm final : public FormView {
     captions.push_back(text);
   }
   void Show() override { events.push_back("show"); }
+  void EnableButton(bool enabled) override {
+    events.push_back(enabled ? "enable" : "disable");
+    buttonEnabled = enabled;
+  }
+  void ShowMessageBox(const std::string& text, bool error) override {
+    events.push_back(error ? "error box" : "box");
+    messageBoxes.push_back(text);
+  }
   void EndProgram(unsigned exitCode) override {
     events.push_back("end");
     exitCodes.push_back(exitCode);
@@ -38,6 +46,8 @@ class RecordingForm final : public FormView {
   std::function<void()> onLoad;
   std::function<void()> onEnd;
   bool loaded = false;
+  bool buttonEnabled = true;
+  std::vector<std::string> messageBoxes;
   std::vector<std::string> events;
   std::vector<std::string> captions;
   std::vector<unsigned> exitCodes;  // one per EndProgram call

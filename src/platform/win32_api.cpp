@@ -78,4 +78,13 @@ Status Win32Api::RemoveFile(const char* path) {
   return static_cast<Status>(::GetLastError());
 }
 
+// Not there yet: every start and log open fails as not implemented.
+WatchedStart Win32Api::StartWatched(const char*, std::uint32_t) { return WatchedStart{120, 0, false, 0}; }
+WaitResult Win32Api::WaitWatched(ProcessWatch, std::uint32_t) { return WaitResult{WaitEnd::Failed, 120, false, 0}; }
+void Win32Api::CloseWatch(ProcessWatch) {}
+Status Win32Api::OpenLogFile(const char*, LogFile* log) { if (log != nullptr) *log = 0; return 120; }
+Status Win32Api::AppendLogFile(LogFile, const char*, std::uint32_t) { return 120; }
+void Win32Api::CloseLogFile(LogFile) {}
+LocalTime Win32Api::GetLocalTime() { return LocalTime{}; }
+
 }  // namespace tamsel

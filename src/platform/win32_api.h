@@ -20,6 +20,13 @@ class Win32Api final : public WindowsApi {
                     std::uint32_t flags) override;
   bool PlainFileExists(const char* path) override;
   Status RemoveFile(const char* path) override;
+  WatchedStart StartWatched(const char* cmdLine, std::uint32_t cmdShow) override;
+  WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
+  void CloseWatch(ProcessWatch watch) override;
+  Status OpenLogFile(const char* path, LogFile* log) override;
+  Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
+  void CloseLogFile(LogFile log) override;
+  LocalTime GetLocalTime() override;
 };
 
 }  // namespace tamsel

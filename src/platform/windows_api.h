@@ -55,7 +55,51 @@ inline constexpr std::uint32_t kSwShowNormal = 1;
 
 // SetWindowPos.
 inline constexpr WindowHandle kHwndTopmost = static_cast<WindowHandle>(static_cast<std::intptr_t>(-1));
+inline constexpr WindowHandle kHwndNoTopmost = static_cast<WindowHandle>(static_cast<std::intptr_t>(-2));
 inline constexpr std::uint32_t kSwpNoSize = 0x0001;
+inline constexpr std::uint32_t kSwpNoMove = 0x0002;
+inline constexpr std::uint32_t kSwpNoActivate = 0x0010;
+
+// A watched start of the uninstall command: an opaque handle, 0 for none.
+using ProcessWatch = std::uintptr_t;
+// A wait without a time limit.
+inline constexpr std::uint32_t kInfiniteWait = 0xFFFFFFFFu;
+
+struct WatchedStart {
+  // 0: the command runs and watch is set. Otherwise CreateProcessA's error
+  // code (2 no such program, 3 no such folder, ...) and nothing runs.
+  Status error = kErrorSuccess;
+  ProcessWatch watch = 0;
+  // true: the command runs in a job of its own, and the wait covers it and
+  // every process it starts, also those that outlive it. false: the job
+  // could not be assigned (a parent job that allows no nesting), the wait
+  // covers the started process alone, and jobError is the reason.
+  bool wholeTree = false;
+  Status jobError = kErrorSuccess;
+};
+
+enum class WaitEnd {
+  AllEnded,  // everything the watch covers has ended
+  TimedOut,  // the time ran out while something still ran
+  Failed,    // the wait itself failed (error says why)
+};
+
+struct WaitResult {
+  WaitEnd end = WaitEnd::Failed;
+  Status error = kErrorSuccess;
+  // The started process's own exit code, once it has ended (it may have,
+  // also when the wait timed out on a copy it started).
+  bool exitCodeKnown = false;
+  std::uint32_t exitCode = 0;
+};
+
+// An open log file: an opaque handle, 0 for none.
+using LogFile = std::uintptr_t;
+
+struct LocalTime {
+  std::uint16_t year = 0, month = 0, day = 0;
+  std::uint16_t hour = 0, minute = 0, second = 0, milliseconds = 0;
+};
 
 // File attributes.
 inline constexpr std::uint32_t kFileAttributeReadonly = 0x01;
@@ -115,6 +159,40 @@ class WindowsApi {
   // Deletes the file at path: 0 on success; otherwise the Windows error code
   // (2 missing, 3 its folder missing, 5 read-only, a directory or in use).
   virtual Status RemoveFile(const char* path) = 0;
+
+  // --- Waiting for the uninstall command --------------------------------
+
+  // Starts cmdLine as WinExec does (the program at its head, shown with
+  // cmdShow, not waited for), but through CreateProcessA: suspended, inside
+  // a new job object whose completion port reports when no process is left
+  // in it, then resumed. See WatchedStart for the answers.
+  virtual WatchedStart StartWatched(const char* cmdLine, std::uint32_t cmdShow) = 0;
+
+  // Waits until everything the watch covers has ended, or until timeoutMs
+  // milliseconds have passed (kInfiniteWait: no limit). The calling
+  // thread's window messages are handled meanwhile, so a window stays
+  // painted and answering; the wait itself uses no CPU. Kills nothing.
+  virtual WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) = 0;
+
+  // Closes the watch's handles; the processes go on. A watch of 0: nothing.
+  virtual void CloseWatch(ProcessWatch watch) = 0;
+
+  // --- The run's log -----------------------------------------------------
+
+  // Opens path for appending: created when missing, never truncated, and
+  // shared so that another writer can append to it at the same time. 0:
+  // *log is the open file. Otherwise the Windows error code, and *log is 0.
+  virtual Status OpenLogFile(const char* path, LogFile* log) = 0;
+
+  // Appends size bytes at the file's end in one write, so that lines of
+  // two writers never mix: 0, or the Windows error code.
+  virtual Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) = 0;
+
+  // Closes an open log file. A log of 0: nothing.
+  virtual void CloseLogFile(LogFile log) = 0;
+
+  // The local date and time, for the log's time stamps.
+  virtual LocalTime GetLocalTime() = 0;
 };
 
 }  // namespace tamsel

@@ -110,6 +110,15 @@ void MainWindow::Show() {
   ::SetFocus(cmdOk_);
 }
 
+void MainWindow::EnableButton(bool enabled) {
+  if (cmdOk_ != nullptr) ::EnableWindow(cmdOk_, enabled ? TRUE : FALSE);
+}
+
+void MainWindow::ShowMessageBox(const std::string& text, bool error) {
+  ::MessageBoxA(window_, text.c_str(), kFormCaption,
+                MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
 void MainWindow::EndProgram(unsigned exitCode) {
   if (window_ != nullptr) ::DestroyWindow(window_);
   ::ExitProcess(exitCode);

@@ -37,6 +37,8 @@ class MainWindow final : public FormView {
   WindowHandle Handle() const override;
   void SetMessageCaption(const std::string& text) override;
   void Show() override;
+  void EnableButton(bool enabled) override;
+  void ShowMessageBox(const std::string& text, bool error) override;
   [[noreturn]] void EndProgram(unsigned exitCode) override;
 
   // The window's HWND, for the message loop's dialog keys; null before Load.

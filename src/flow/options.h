@@ -1,0 +1,38 @@
+// The command line's switches for setup authors. With none, the program
+// shows its window and waits for the click, as it always has.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tamsel {
+
+struct Options {
+  // No window and no message box: acts as if Continue were pressed at once.
+  bool silent = false;
+  // After a successful start, wait until the uninstall command and every
+  // process it starts have ended; waitSeconds 0 means without a limit.
+  bool wait = false;
+  std::uint32_t waitSeconds = 0;
+  // Append a record of the run to this file; empty: no log.
+  std::string logPath;
+  // Show the usage and end.
+  bool help = false;
+  // The whole command line as the program got it, for the log.
+  std::string commandLine;
+};
+
+struct ParsedOptions {
+  Options options;
+  // false: an argument was not understood; badArgument is the first such
+  // argument, as given. options.silent is still set when /silent was given.
+  bool ok = true;
+  std::string badArgument;
+};
+
+// Reads the program's arguments (the program's own name not among them).
+ParsedOptions ParseOptions(std::span<const std::string_view> arguments);
+
+}  // namespace tamsel

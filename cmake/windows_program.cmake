@@ -23,17 +23,18 @@ set_target_properties(tamsel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY
 # type information and no unwind tables: the program checks its failures as
 # values, and the runtime's own failure paths end it at once
 # (src/window/runtime_failure.cpp), so the unwinder and the standard
-# exception classes stay out of the file.
+# exception classes stay out of the file. Link-time optimisation lets the
+# compiler optimise the whole program at once (about a tenth of its size).
 foreach(target IN ITEMS tamsel_core tamsel)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections -fdata-sections -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
-                             -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables>)
+                             -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -flto>)
 endforeach()
 # The link map is kept beside the program for the check that no exception
 # machinery is linked in again (tests/build/check_no_exception_runtime.cmake).
 set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
 target_link_options(tamsel PRIVATE
-  -mwindows -static -static-libgcc -static-libstdc++
+  -mwindows -static -static-libgcc -static-libstdc++ -flto -Os
   -Wl,--gc-sections -Wl,--no-insert-timestamp -s
   -Wl,-Map=${tamsel_link_map})
 

@@ -38,6 +38,15 @@ class SimulatedContractMachine final : public ContractMachine {
     machine_.AddFile(path, kFileAttributeArchive);
   }
   bool Exists(const std::string& path) override { return machine_.FileExists(path); }
+  // Filled in with the simulated machine's file contents and process trees.
+  void AddFileWithContent(const std::string& path, const std::string&) override {
+    machine_.AddFile(path, kFileAttributeArchive);
+  }
+  std::string FileContent(const std::string&) override { return {}; }
+  void AddWatchedProgram(const std::string& path, ProgramRun, std::uint32_t) override {
+    machine_.AddFile(path, kFileAttributeArchive);
+  }
+  void ReleasePrograms() override {}
 
   std::string WindowsDirectory() const override { return kWindowsDirectory; }
 

@@ -1,0 +1,129 @@
+#include "flow/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamsel {
+namespace {
+
+struct Accepted {
+  std::vector<std::string_view> arguments = {};
+  bool silent = false;
+  bool wait = false;
+  std::uint32_t waitSeconds = 0;
+  std::string logPath = {};
+  bool help = false;
+};
+
+TEST(OptionsTest, AcceptedSpellingsAndValues) {
+  const Accepted cases[] = {
+      {.arguments = {}},
+      {.arguments = {"/silent"}, .silent = true},
+      {.arguments = {"-silent"}, .silent = true},
+      {.arguments = {"/SILENT"}, .silent = true},
+      {.arguments = {"-SiLeNt"}, .silent = true},
+      {.arguments = {"/silent", "/silent"}, .silent = true},
+      {.arguments = {"/wait"}, .wait = true},
+      {.arguments = {"-WAIT"}, .wait = true},
+      {.arguments = {"/wait=600"}, .wait = true, .waitSeconds = 600},
+      {.arguments = {"/wait:600"}, .wait = true, .waitSeconds = 600},
+      {.arguments = {"/Wait=1"}, .wait = true, .waitSeconds = 1},
+      {.arguments = {"/wait=86400"}, .wait = true, .waitSeconds = 86400},
+      {.arguments = {"/wait=0600"}, .wait = true, .waitSeconds = 600},
+      {.arguments = {"/wait=5", "/wait:5"}, .wait = true, .waitSeconds = 5},
+      {.arguments = {"/wait", "/wait"}, .wait = true},
+      {.arguments = {"/log=C:\\x.log"}, .logPath = "C:\\x.log"},
+      {.arguments = {"/log:C:\\x.log"}, .logPath = "C:\\x.log"},
+      {.arguments = {"-LOG=x"}, .logPath = "x"},
+      // Only the first separator divides: the rest belongs to the value.
+      {.arguments = {"/log=a=b:c"}, .logPath = "a=b:c"},
+      // The C runtime hands "/log=C:\My Logs\tamsel.log", quoted on the
+      // command line, over as one argument without its quotes.
+      {.arguments = {"/log=C:\\My Logs\\tamsel.log"}, .logPath = "C:\\My Logs\\tamsel.log"},
+      {.arguments = {"/log=C:\\x.log", "/log:C:\\x.log"}, .logPath = "C:\\x.log"},
+      {.arguments = {"/?"}, .help = true},
+      {.arguments = {"-?"}, .help = true},
+      {.arguments = {"/help"}, .help = true},
+      {.arguments = {"/HELP", "/?"}, .help = true},
+      {.arguments = {"/silent", "/wait=30", "/log=C:\\t.log"},
+       .silent = true, .wait = true, .waitSeconds = 30, .logPath = "C:\\t.log"},
+      {.arguments = {"-log:C:\\t.log", "-wait", "-silent"}, .silent = true, .wait = true, .logPath = "C:\\t.log"},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const auto argument : c.arguments) trace += std::string(argument) + " ";
+    SCOPED_TRACE(trace);
+    const ParsedOptions parsed = ParseOptions(c.arguments);
+    EXPECT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.badArgument, "");
+    EXPECT_EQ(parsed.options.silent, c.silent);
+    EXPECT_EQ(parsed.options.wait, c.wait);
+    EXPECT_EQ(parsed.options.waitSeconds, c.waitSeconds);
+    EXPECT_EQ(parsed.options.logPath, c.logPath);
+    EXPECT_EQ(parsed.options.help, c.help);
+    EXPECT_EQ(parsed.options.commandLine, "");  // the program fills it in, not the parser
+  }
+}
+
+struct Refused {
+  std::vector<std::string_view> arguments = {};
+  std::string_view badArgument;  // the first argument not understood
+  bool silent = false;
+};
+
+TEST(OptionsTest, EveryKindOfBadArgumentIsNamed) {
+  const Refused cases[] = {
+      {{"/verysilent"}, "/verysilent", false},
+      {{"/s"}, "/s", false},
+      {{"/"}, "/", false},
+      {{"-"}, "-", false},
+      {{""}, "", false},
+      {{"silent"}, "silent", false},
+      {{"C:\\x.log"}, "C:\\x.log", false},
+      {{"\\silent"}, "\\silent", false},
+      {{"/ silent"}, "/ silent", false},
+      {{"/silent "}, "/silent ", false},
+      {{"//silent"}, "//silent", false},
+      {{"/silent=x"}, "/silent=x", true},
+      {{"/silent="}, "/silent=", true},
+      {{"/help=1"}, "/help=1", false},
+      {{"/?:x"}, "/?:x", false},
+      {{"/wait=abc"}, "/wait=abc", false},
+      {{"/wait="}, "/wait=", false},
+      {{"/wait=0"}, "/wait=0", false},
+      {{"/wait=86401"}, "/wait=86401", false},
+      {{"/wait=99999999999999999999"}, "/wait=99999999999999999999", false},
+      {{"/wait=-5"}, "/wait=-5", false},
+      {{"/wait=+5"}, "/wait=+5", false},
+      {{"/wait= 5"}, "/wait= 5", false},
+      {{"/wait=5s"}, "/wait=5s", false},
+      {{"/wait=5", "/wait=6"}, "/wait=6", false},
+      {{"/wait=5", "/wait"}, "/wait", false},
+      {{"/wait", "/wait=5"}, "/wait=5", false},
+      {{"/log"}, "/log", false},
+      {{"/log="}, "/log=", false},
+      {{"/log:"}, "/log:", false},
+      {{"/log=a.log", "/log=b.log"}, "/log=b.log", false},
+      {{"/logfile=a.log"}, "/logfile=a.log", false},
+      // The first bad argument is named; /silent counts wherever it stands.
+      {{"/x", "/y"}, "/x", false},
+      {{"/x", "/silent"}, "/x", true},
+      {{"/silent", "word", "/wait=0"}, "word", true},
+      {{"/help", "/x"}, "/x", false},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const auto argument : c.arguments) trace += "[" + std::string(argument) + "] ";
+    SCOPED_TRACE(trace);
+    const ParsedOptions parsed = ParseOptions(c.arguments);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.badArgument, c.badArgument);
+    EXPECT_EQ(parsed.options.silent, c.silent);
+  }
+}
+
+}  // namespace
+}  // namespace tamsel

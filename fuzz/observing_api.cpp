@@ -87,13 +87,51 @@ Status ObservingApi::RemoveFile(const char* path) {
   return machine_.RemoveFile(path);
 }
 
-// Not there yet: every start and log open fails as not implemented.
-WatchedStart ObservingApi::StartWatched(const char*, std::uint32_t) { return WatchedStart{120, 0, false, 0}; }
-WaitResult ObservingApi::WaitWatched(ProcessWatch, std::uint32_t) { return WaitResult{WaitEnd::Failed, 120, false, 0}; }
-void ObservingApi::CloseWatch(ProcessWatch) {}
-Status ObservingApi::OpenLogFile(const char*, LogFile* log) { if (log != nullptr) *log = 0; return 120; }
-Status ObservingApi::AppendLogFile(LogFile, const char*, std::uint32_t) { return 120; }
-void ObservingApi::CloseLogFile(LogFile) {}
-LocalTime ObservingApi::GetLocalTime() { return LocalTime{}; }
+WatchedStart ObservingApi::StartWatched(const char* cmdLine, std::uint32_t cmdShow) {
+  calls_.push_back("StartWatched");
+  Require(cmdLine != nullptr, "StartWatched: a command line");
+  Require(cmdShow == kSwShowNormal, "StartWatched: show command 1 (SW_SHOWNORMAL)");
+  const WatchedStart answer = machine_.StartWatched(cmdLine, cmdShow);
+  watchedStarts_.push_back(WatchedStartSeen{Text(cmdLine), answer, open_.size()});
+  return answer;
+}
+
+WaitResult ObservingApi::WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) {
+  calls_.push_back("WaitWatched");
+  Require(watch != 0, "WaitWatched: a watch that started");
+  const WaitResult result = machine_.WaitWatched(watch, timeoutMs);
+  waits_.push_back(WaitSeen{watch, timeoutMs, result});
+  return result;
+}
+
+void ObservingApi::CloseWatch(ProcessWatch watch) {
+  calls_.push_back("CloseWatch");
+  closedWatches_.push_back(watch);
+  machine_.CloseWatch(watch);
+}
+
+Status ObservingApi::OpenLogFile(const char* path, LogFile* log) {
+  calls_.push_back("OpenLogFile");
+  Require(path != nullptr && log != nullptr, "OpenLogFile: a path and a place for the handle");
+  logPaths_.push_back(Text(path));
+  return machine_.OpenLogFile(path, log);
+}
+
+Status ObservingApi::AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) {
+  calls_.push_back("AppendLogFile");
+  Require(bytes != nullptr, "AppendLogFile: bytes to write");
+  logWrites_.push_back(std::string(bytes, size));
+  return machine_.AppendLogFile(log, bytes, size);
+}
+
+void ObservingApi::CloseLogFile(LogFile log) {
+  calls_.push_back("CloseLogFile");
+  machine_.CloseLogFile(log);
+}
+
+LocalTime ObservingApi::GetLocalTime() {
+  calls_.push_back("GetLocalTime");
+  return machine_.GetLocalTime();
+}
 
 }  // namespace tamsel::fuzz

@@ -29,6 +29,17 @@ class ObservingApi final : public WindowsApi {
     std::size_t keysOpen = 0;  // keys open at that moment
   };
 
+  struct WatchedStartSeen {
+    std::string commandLine;
+    WatchedStart answer;
+    std::size_t keysOpen = 0;  // keys open at that moment
+  };
+  struct WaitSeen {
+    ProcessWatch watch = 0;
+    std::uint32_t timeoutMs = 0;
+    WaitResult result;
+  };
+
   ObservingApi(SimulatedMachine& machine, std::optional<std::uint32_t> winExecAnswer)
       : machine_(machine), winExecAnswer_(winExecAnswer) {}
 
@@ -41,6 +52,12 @@ class ObservingApi final : public WindowsApi {
   // Paths handed to PlainFileExists and to RemoveFile.
   const std::vector<std::string>& LookedFor() const { return lookedFor_; }
   const std::vector<std::string>& Removed() const { return removed_; }
+  const std::vector<WatchedStartSeen>& WatchedStarts() const { return watchedStarts_; }
+  const std::vector<WaitSeen>& Waits() const { return waits_; }
+  const std::vector<ProcessWatch>& ClosedWatches() const { return closedWatches_; }
+  // Paths handed to OpenLogFile, and the bytes of each AppendLogFile.
+  const std::vector<std::string>& LogPaths() const { return logPaths_; }
+  const std::vector<std::string>& LogWrites() const { return logWrites_; }
   // Keys opened through this interface and not closed yet, by path.
   std::vector<std::string> OpenKeys() const;
 
@@ -73,6 +90,11 @@ class ObservingApi final : public WindowsApi {
   std::vector<Start> starts_;
   std::vector<std::string> lookedFor_;
   std::vector<std::string> removed_;
+  std::vector<WatchedStartSeen> watchedStarts_;
+  std::vector<WaitSeen> waits_;
+  std::vector<ProcessWatch> closedWatches_;
+  std::vector<std::string> logPaths_;
+  std::vector<std::string> logWrites_;
 };
 
 }  // namespace tamsel::fuzz

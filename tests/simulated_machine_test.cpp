@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tamsel {
 namespace {
 
@@ -47,6 +49,190 @@ TEST(SimulatedMachineTest, OpenKeysListsEachOpenHandle) {
   EXPECT_EQ(m.OpenKeys().size(), 1u);
   m.RegCloseKey(a2);
   EXPECT_TRUE(m.OpenKeys().empty());
+}
+
+// --- Watched starts -------------------------------------------------------------
+
+constexpr const char* kProgram = "C:\\Quarbelt\\unins.exe";
+constexpr const char* kEntry = "SOFTWARE\\Uninstall\\ST5UNST #1";
+// ERROR_DISK_FULL.
+constexpr Status kErrorDiskFull = 112;
+
+TEST(SimulatedMachineTest, WaitAnswersByTheArrangedTreeAndTheTimeout) {
+  using Behaviour = SimulatedMachine::ProgramBehaviour;
+  const struct {
+    const char* name;
+    Behaviour behaviour;
+    bool refuseJob;
+    std::uint32_t timeoutMs;
+    WaitEnd end;
+    bool exitCodeKnown;
+    bool entryRemains;
+    std::uint64_t clockAfter;
+  } cases[] = {
+      {"ends at once", {.exitCode = 4}, false, 1000, WaitEnd::AllEnded, true, true, 0},
+      {"ends within the time", {.runsMs = 999, .exitCode = 4, .removesKeyAtEnd = kEntry}, false, 1000,
+       WaitEnd::AllEnded, true, false, 999},
+      {"ends at the limit", {.runsMs = 1000, .exitCode = 4}, false, 1000, WaitEnd::AllEnded, true, true, 1000},
+      {"outlasts the limit", {.runsMs = 1001, .exitCode = 4, .removesKeyAtEnd = kEntry}, false, 1000,
+       WaitEnd::TimedOut, false, true, 1000},
+      {"copy outlives it", {.exitCode = 4, .copies = {{.runsMs = 5000, .removesKeyAtEnd = kEntry}}}, false,
+       kInfiniteWait, WaitEnd::AllEnded, true, false, 5000},
+      {"copy outlasts the limit", {.exitCode = 4, .copies = {{.runsMs = 5000, .removesKeyAtEnd = kEntry}}},
+       false, 2000, WaitEnd::TimedOut, true, true, 2000},
+      {"without a job the copy is not waited for",
+       {.runsMs = 10, .exitCode = 4, .copies = {{.runsMs = 5000, .removesKeyAtEnd = kEntry}}}, true, 2000,
+       WaitEnd::AllEnded, true, true, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    m.AddKey(kEntry);
+    m.AddFile(kProgram);
+    m.SetProgramBehaviour(kProgram, c.behaviour);
+    if (c.refuseJob) m.RefuseJobsWith(kErrorAccessDenied);
+    const WatchedStart start = m.StartWatched("\"C:\\Quarbelt\\unins.exe\" /x", kSwShowNormal);
+    ASSERT_EQ(start.error, kErrorSuccess);
+    EXPECT_NE(start.watch, 0u);
+    EXPECT_EQ(start.wholeTree, !c.refuseJob);
+    EXPECT_EQ(start.jobError, c.refuseJob ? kErrorAccessDenied : kErrorSuccess);
+    const WaitResult wait = m.WaitWatched(start.watch, c.timeoutMs);
+    EXPECT_EQ(wait.end, c.end);
+    EXPECT_EQ(wait.exitCodeKnown, c.exitCodeKnown);
+    EXPECT_EQ(wait.exitCode, c.exitCodeKnown ? 4u : 0u);
+    RegKey key = 0;
+    EXPECT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, kEntry, 0, kKeyQueryValue, &key) == kErrorSuccess,
+              c.entryRemains);
+    m.RegCloseKey(key);
+    EXPECT_EQ(m.ClockMs(), c.clockAfter);
+    EXPECT_EQ(m.OpenWatches(), 1u);
+    m.CloseWatch(start.watch);
+    EXPECT_EQ(m.OpenWatches(), 0u);
+  }
+}
+
+TEST(SimulatedMachineTest, ProcessesGoOnAfterTheWatchIsClosed) {
+  SimulatedMachine m;
+  m.AddKey(kEntry);
+  m.AddFile(kProgram);
+  m.SetProgramBehaviour(kProgram, {.copies = {{.runsMs = 5000, .removesKeyAtEnd = kEntry}}});
+  const WatchedStart start = m.StartWatched(kProgram, kSwShowNormal);
+  EXPECT_EQ(m.WaitWatched(start.watch, 2000).end, WaitEnd::TimedOut);
+  m.CloseWatch(start.watch);
+  EXPECT_EQ(m.WaitWatched(start.watch, 2000).end, WaitEnd::Failed);
+  m.AdvanceClock(3000);
+  RegKey key = 0;
+  EXPECT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, kEntry, 0, kKeyQueryValue, &key), kErrorFileNotFound);
+}
+
+TEST(SimulatedMachineTest, WatchedStartFindsProgramsAsWinExecDoes) {
+  const struct {
+    const char* command;
+    Status error;
+  } cases[] = {
+      {"C:\\Quarbelt\\unins.exe", kErrorSuccess},
+      {"\"C:\\Quarbelt\\unins.exe\" /u", kErrorSuccess},
+      {"C:\\Quarbelt\\unins /u", kErrorSuccess},
+      {"st6unst.exe -n", kErrorSuccess},
+      {"C:\\gone\\unins.exe", kErrorFileNotFound},
+      {"", kErrorFileNotFound},
+      {"   ", kErrorFileNotFound},
+      {"C:\\Quarbelt", kErrorFileNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    SimulatedMachine m;
+    m.AddFile(kProgram);
+    m.AddFile("C:\\WINDOWS\\st6unst.exe");
+    const WatchedStart start = m.StartWatched(c.command, kSwShowNormal);
+    EXPECT_EQ(start.error, c.error);
+    EXPECT_EQ(start.watch != 0, c.error == kErrorSuccess);
+    EXPECT_EQ(m.WinExec(c.command, kSwShowNormal) > kWinExecStartedAbove, c.error == kErrorSuccess);
+    ASSERT_EQ(m.WatchedStarts().size(), 1u);
+    EXPECT_EQ(m.WatchedStarts()[0].commandLine, c.command);
+    EXPECT_EQ(m.WatchedStarts()[0].error, c.error);
+  }
+}
+
+TEST(SimulatedMachineTest, ArrangedStartAndWaitFailures) {
+  SimulatedMachine m;
+  m.AddFile(kProgram);
+  m.FailWatchedStartsWith(kErrorAccessDenied);
+  const WatchedStart refused = m.StartWatched(kProgram, kSwShowNormal);
+  EXPECT_EQ(refused.error, kErrorAccessDenied);
+  EXPECT_EQ(refused.watch, 0u);
+  EXPECT_EQ(m.WaitWatched(0, 10).end, WaitEnd::Failed);
+
+  SimulatedMachine n;
+  n.AddFile(kProgram);
+  n.FailWaitsWith(kErrorInvalidParameter);
+  const WaitResult wait = n.WaitWatched(n.StartWatched(kProgram, kSwShowNormal).watch, 10);
+  EXPECT_EQ(wait.end, WaitEnd::Failed);
+  EXPECT_EQ(wait.error, kErrorInvalidParameter);
+}
+
+// --- Log files -------------------------------------------------------------------
+
+TEST(SimulatedMachineTest, LogFilesAppendOrSayWhyNot) {
+  const struct {
+    const char* name;
+    const char* path;
+    Status opened;
+  } cases[] = {
+      {"new file", "C:\\Logs\\new.log", kErrorSuccess},
+      {"existing file", "C:\\Logs\\old.log", kErrorSuccess},
+      {"existing file, other case", "c:\\LOGS\\OLD.LOG", kErrorSuccess},
+      {"read-only file", "C:\\Logs\\ro.log", kErrorAccessDenied},
+      {"a folder", "C:\\Logs", kErrorAccessDenied},
+      {"missing folder", "C:\\Gone\\x.log", kErrorPathNotFound},
+      {"empty path", "", kErrorPathNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    m.AddFile("C:\\Logs", kFileAttributeDirectory);
+    m.AddFile("C:\\Logs\\old.log", kFileAttributeArchive, "before\r\n");
+    m.AddFile("C:\\Logs\\ro.log", kFileAttributeReadonly, "kept");
+    LogFile log = 0x99;
+    ASSERT_EQ(m.OpenLogFile(c.path, &log), c.opened);
+    if (c.opened != kErrorSuccess) {
+      EXPECT_EQ(log, 0u);
+      EXPECT_EQ(m.FileContent("C:\\Logs\\ro.log"), "kept");
+      EXPECT_EQ(m.OpenLogs(), 0u);
+      continue;
+    }
+    const std::string before = m.FileContent(c.path);
+    EXPECT_EQ(m.AppendLogFile(log, "one\r\n", 5), kErrorSuccess);
+    EXPECT_EQ(m.AppendLogFile(log, "two\r\n", 5), kErrorSuccess);
+    EXPECT_EQ(m.FileContent(c.path), before + "one\r\ntwo\r\n");
+    EXPECT_EQ(m.OpenLogs(), 1u);
+    m.CloseLogFile(log);
+    EXPECT_EQ(m.OpenLogs(), 0u);
+    EXPECT_EQ(m.AppendLogFile(log, "x", 1), kErrorInvalidHandle);
+  }
+}
+
+TEST(SimulatedMachineTest, ArrangedLogFailures) {
+  SimulatedMachine m;
+  m.FailLogOpensWith(kErrorAccessDenied);
+  LogFile log = 0;
+  EXPECT_EQ(m.OpenLogFile("C:\\x.log", &log), kErrorAccessDenied);
+  EXPECT_FALSE(m.FileExists("C:\\x.log"));
+
+  SimulatedMachine n;
+  n.FailLogAppendsWith(kErrorDiskFull);
+  ASSERT_EQ(n.OpenLogFile("C:\\x.log", &log), kErrorSuccess);
+  EXPECT_EQ(n.AppendLogFile(log, "x", 1), kErrorDiskFull);
+  EXPECT_EQ(n.FileContent("C:\\x.log"), "");
+}
+
+TEST(SimulatedMachineTest, LocalTimeIsAsSet) {
+  SimulatedMachine m;
+  m.SetLocalTime({2024, 2, 29, 23, 59, 58, 7});
+  const LocalTime time = m.GetLocalTime();
+  EXPECT_EQ(time.year, 2024);
+  EXPECT_EQ(time.day, 29);
+  EXPECT_EQ(time.milliseconds, 7);
 }
 
 }  // namespace

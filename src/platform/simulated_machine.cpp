@@ -121,8 +121,13 @@ void SimulatedMachine::GrowAfterSizeQuery(std::string_view path, std::string_vie
   CreateKey(path).growAfterSizeQuery[std::string(name)] = std::move(newBytes);
 }
 
-void SimulatedMachine::AddFile(std::string_view path, std::uint32_t attributes) {
-  files_[std::string(path)] = File{std::string(path), attributes};
+void SimulatedMachine::AddFile(std::string_view path, std::uint32_t attributes, std::string content) {
+  files_[std::string(path)] = File{std::string(path), attributes, std::move(content)};
+}
+
+std::string SimulatedMachine::FileContent(std::string_view path) const {
+  const File* file = FindFile(path);
+  return file == nullptr ? std::string() : file->content;
 }
 
 const SimulatedMachine::File* SimulatedMachine::FindFile(std::string_view path) const {
@@ -231,7 +236,7 @@ Status SimulatedMachine::RegCloseKey(RegKey key) {
 
 // --- Processes -----------------------------------------------------------------
 
-bool SimulatedMachine::ProgramExists(const std::string& candidate) const {
+std::optional<std::string> SimulatedMachine::ProgramPath(const std::string& candidate) const {
   std::vector<std::string> names{candidate};
   if (LastComponent(candidate).find('.') == std::string_view::npos) names.push_back(candidate + ".exe");
   for (const auto& name : names) {
@@ -242,39 +247,134 @@ bool SimulatedMachine::ProgramExists(const std::string& candidate) const {
     }
     for (const auto& path : paths) {
       const File* file = FindFile(path);
-      if (file != nullptr && (file->attributes & kFileAttributeDirectory) == 0) return true;
+      if (file != nullptr && (file->attributes & kFileAttributeDirectory) == 0) return path;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool SimulatedMachine::ProgramExists(const std::string& candidate) const { return ProgramPath(candidate).has_value(); }
+
+std::optional<std::string> SimulatedMachine::FindProgram(const std::string& command) const {
+  const auto start = command.find_first_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  if (command[start] == '"') {
+    const auto close = command.find('"', start + 1);
+    return ProgramPath(
+        command.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1));
+  }
+  // Unquoted, Windows tries the text up to each space in turn, so
+  // C:\Program Files\x.exe finds C:\Program Files\x.exe.
+  for (auto end = command.find(' ', start);; end = command.find(' ', end + 1)) {
+    if (auto path = ProgramPath(command.substr(start, end == std::string::npos ? std::string::npos : end - start))) {
+      return path;
+    }
+    if (end == std::string::npos) return std::nullopt;
+  }
 }
 
 std::uint32_t SimulatedMachine::WinExec(const char* cmdLine, std::uint32_t cmdShow) {
   calls_.push_back("WinExec");
   const std::string command = cmdLine == nullptr ? std::string() : std::string(cmdLine);
-  std::uint32_t result = static_cast<std::uint32_t>(kErrorFileNotFound);
-  const auto start = command.find_first_not_of(' ');
-  if (start != std::string::npos) {
-    if (command[start] == '"') {
-      const auto close = command.find('"', start + 1);
-      const auto name = command.substr(start + 1, close == std::string::npos ? std::string::npos
-                                                                             : close - start - 1);
-      if (ProgramExists(name)) result = kWinExecStarted;
-    } else {
-      // Unquoted, Windows tries the text up to each space in turn, so
-      // C:\Program Files\x.exe finds C:\Program Files\x.exe.
-      for (auto end = command.find(' ', start);; end = command.find(' ', end + 1)) {
-        if (ProgramExists(command.substr(start, end == std::string::npos ? std::string::npos
-                                                                         : end - start))) {
-          result = kWinExecStarted;
-          break;
-        }
-        if (end == std::string::npos) break;
-      }
-    }
-  }
+  std::uint32_t result =
+      FindProgram(command) ? kWinExecStarted : static_cast<std::uint32_t>(kErrorFileNotFound);
   if (winExecAnswer_) result = *winExecAnswer_;
   processStarts_.push_back(ProcessStart{command, cmdShow, result});
   return result;
+}
+
+void SimulatedMachine::SetProgramBehaviour(std::string_view path, ProgramBehaviour behaviour) {
+  behaviours_[std::string(path)] = std::move(behaviour);
+}
+
+WatchedStart SimulatedMachine::StartWatched(const char* cmdLine, std::uint32_t cmdShow) {
+  calls_.push_back("StartWatched");
+  const std::string command = cmdLine == nullptr ? std::string() : std::string(cmdLine);
+  WatchedStart answer;
+  const std::optional<std::string> program = FindProgram(command);
+  if (watchedStartError_) {
+    answer.error = *watchedStartError_;
+  } else if (!program) {
+    // As WinExec: no such program, or an empty command.
+    answer.error = kErrorFileNotFound;
+  } else {
+    const auto arranged = behaviours_.find(*program);
+    const ProgramBehaviour behaviour = arranged == behaviours_.end() ? ProgramBehaviour{} : arranged->second;
+    Watch watch;
+    watch.processes.push_back(TreeProcess{clockMs_ + behaviour.runsMs, behaviour.removesKeyAtEnd});
+    for (const auto& copy : behaviour.copies) {
+      watch.processes.push_back(TreeProcess{clockMs_ + copy.runsMs, copy.removesKeyAtEnd});
+    }
+    watch.exitCode = behaviour.exitCode;
+    watch.wholeTree = !jobError_.has_value();
+    answer.watch = nextWatch_;
+    nextWatch_ += 4;
+    answer.wholeTree = watch.wholeTree;
+    answer.jobError = jobError_.value_or(kErrorSuccess);
+    watches_.emplace(answer.watch, std::move(watch));
+    // What ends at once has ended by the time the call returns.
+    EndProcessesDue();
+  }
+  watchedStarts_.push_back(WatchedStartCall{command, cmdShow, answer.error});
+  return answer;
+}
+
+WaitResult SimulatedMachine::WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) {
+  calls_.push_back("WaitWatched");
+  WaitResult result;
+  const auto it = watches_.find(watch);
+  if (it == watches_.end() || it->second.closed) {
+    result.end = WaitEnd::Failed;
+    result.error = kErrorInvalidHandle;
+  } else if (waitError_) {
+    result.end = WaitEnd::Failed;
+    result.error = *waitError_;
+  } else {
+    // Without a job only the started process is waited for.
+    const auto& processes = it->second.processes;
+    const std::size_t covered = it->second.wholeTree ? processes.size() : 1;
+    std::uint64_t lastEnd = clockMs_;
+    for (std::size_t i = 0; i < covered; ++i) lastEnd = std::max(lastEnd, processes[i].endsAtMs);
+    if (timeoutMs == kInfiniteWait || lastEnd <= clockMs_ + timeoutMs) {
+      clockMs_ = lastEnd;
+      result.end = WaitEnd::AllEnded;
+    } else {
+      clockMs_ += timeoutMs;
+      result.end = WaitEnd::TimedOut;
+    }
+    EndProcessesDue();
+  }
+  if (it != watches_.end() && it->second.processes.front().ended) {
+    result.exitCodeKnown = true;
+    result.exitCode = it->second.exitCode;
+  }
+  waits_.push_back(WaitCall{watch, timeoutMs, result.end});
+  return result;
+}
+
+void SimulatedMachine::CloseWatch(ProcessWatch watch) {
+  calls_.push_back("CloseWatch");
+  if (const auto it = watches_.find(watch); it != watches_.end()) it->second.closed = true;
+}
+
+std::size_t SimulatedMachine::OpenWatches() const {
+  return static_cast<std::size_t>(
+      std::count_if(watches_.begin(), watches_.end(), [](const auto& watch) { return !watch.second.closed; }));
+}
+
+void SimulatedMachine::AdvanceClock(std::uint32_t ms) {
+  clockMs_ += ms;
+  EndProcessesDue();
+}
+
+void SimulatedMachine::EndProcessesDue() {
+  for (auto& [handle, watch] : watches_) {
+    for (auto& process : watch.processes) {
+      if (process.ended || process.endsAtMs > clockMs_) continue;
+      process.ended = true;
+      if (!process.removesKeyAtEnd.empty()) RemoveKey(process.removesKeyAtEnd);
+    }
+  }
 }
 
 // --- Files and folders -----------------------------------------------------------
@@ -320,13 +420,46 @@ bool SimulatedMachine::SetWindowPos(WindowHandle window, WindowHandle insertAfte
   return window != 0;
 }
 
-// Not there yet: every start and log open fails as not implemented.
-WatchedStart SimulatedMachine::StartWatched(const char*, std::uint32_t) { return WatchedStart{120, 0, false, 0}; }
-WaitResult SimulatedMachine::WaitWatched(ProcessWatch, std::uint32_t) { return WaitResult{WaitEnd::Failed, 120, false, 0}; }
-void SimulatedMachine::CloseWatch(ProcessWatch) {}
-Status SimulatedMachine::OpenLogFile(const char*, LogFile* log) { if (log != nullptr) *log = 0; return 120; }
-Status SimulatedMachine::AppendLogFile(LogFile, const char*, std::uint32_t) { return 120; }
-void SimulatedMachine::CloseLogFile(LogFile) {}
-LocalTime SimulatedMachine::GetLocalTime() { return LocalTime{}; }
+// --- The run's log -------------------------------------------------------------
+
+Status SimulatedMachine::OpenLogFile(const char* path, LogFile* log) {
+  calls_.push_back("OpenLogFile");
+  if (log == nullptr) return kErrorInvalidParameter;
+  *log = 0;
+  if (logOpenError_) return *logOpenError_;
+  const std::string name = path == nullptr ? std::string() : std::string(path);
+  if (name.empty()) return kErrorPathNotFound;
+  if (const File* file = FindFile(name); file != nullptr) {
+    if ((file->attributes & (kFileAttributeDirectory | kFileAttributeReadonly)) != 0) return kErrorAccessDenied;
+  } else {
+    if (!FolderExists(FolderOf(name))) return kErrorPathNotFound;
+    AddFile(name);
+  }
+  *log = nextLog_;
+  nextLog_ += 4;
+  logs_.emplace(*log, name);
+  return kErrorSuccess;
+}
+
+Status SimulatedMachine::AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) {
+  calls_.push_back("AppendLogFile");
+  const auto open = logs_.find(log);
+  if (open == logs_.end()) return kErrorInvalidHandle;
+  if (bytes == nullptr && size > 0) return kErrorInvalidParameter;
+  if (logAppendError_) return *logAppendError_;
+  // The handle keeps the file; one deleted meanwhile is written nowhere.
+  if (const auto file = files_.find(open->second); file != files_.end()) file->second.content.append(bytes, size);
+  return kErrorSuccess;
+}
+
+void SimulatedMachine::CloseLogFile(LogFile log) {
+  calls_.push_back("CloseLogFile");
+  logs_.erase(log);
+}
+
+LocalTime SimulatedMachine::GetLocalTime() {
+  calls_.push_back("GetLocalTime");
+  return localTime_;
+}
 
 }  // namespace tamsel

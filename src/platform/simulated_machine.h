@@ -1,7 +1,8 @@
 // An in-memory Windows machine behind the WindowsApi interface: a registry
-// under HKEY_LOCAL_MACHINE, files with attributes, a Windows directory,
-// program starts and window stacking, each answering with the status codes
-// the real calls give. Tests arrange a machine with the Set/Add methods,
+// under HKEY_LOCAL_MACHINE, files with attributes and content, a Windows
+// directory, program starts (also watched ones, whose processes end on a
+// simulated clock), window stacking and the local time, each answering with
+// the status codes the real calls give. Tests arrange a machine with the Set/Add methods,
 // run the program against it and read back what happened.
 #pragma once
 
@@ -26,6 +27,34 @@ class SimulatedMachine final : public WindowsApi {
     std::string commandLine;
     std::uint32_t showCommand = 0;
     std::uint32_t result = 0;
+  };
+  // A process of a started program's tree, as a test arranges it.
+  struct SimulatedProcess {
+    // Ends this many simulated milliseconds after the start.
+    std::uint32_t runsMs = 0;
+    // A registry key (below HKEY_LOCAL_MACHINE) it removes as it ends;
+    // empty: none.
+    std::string removesKeyAtEnd = {};
+  };
+  // What a program does once started through StartWatched. A program
+  // without an arranged behaviour ends at once with exit code 0.
+  struct ProgramBehaviour {
+    std::uint32_t runsMs = 0;
+    std::uint32_t exitCode = 0;
+    std::string removesKeyAtEnd = {};
+    // Processes it starts (such as a copy of itself in a temporary
+    // folder); they may outlive it.
+    std::vector<SimulatedProcess> copies = {};
+  };
+  struct WatchedStartCall {
+    std::string commandLine;
+    std::uint32_t showCommand = 0;
+    Status error = kErrorSuccess;  // what StartWatched answered
+  };
+  struct WaitCall {
+    ProcessWatch watch = 0;
+    std::uint32_t timeoutMs = 0;
+    WaitEnd end = WaitEnd::Failed;
   };
   struct WindowPosCall {
     WindowHandle window = 0;
@@ -56,13 +85,39 @@ class SimulatedMachine final : public WindowsApi {
   // Adds a file with the given attributes (creating no folders: folders are
   // implied by the paths of files, and a directory is a file with the
   // directory attribute).
-  void AddFile(std::string_view path, std::uint32_t attributes = kFileAttributeArchive);
+  void AddFile(std::string_view path, std::uint32_t attributes = kFileAttributeArchive,
+               std::string content = {});
   bool FileExists(std::string_view path) const;
+  // A file's content; empty for a file that does not exist.
+  std::string FileContent(std::string_view path) const;
   // Every path on the machine (in its stored spelling), sorted.
   std::vector<std::string> Files() const;
 
   // WinExec then answers result whatever the command (it still records it).
   void AnswerWinExecWith(std::uint32_t result) { winExecAnswer_ = result; }
+
+  // What the program at path (as the command names it, or as found in the
+  // Windows folders) does when StartWatched starts it.
+  void SetProgramBehaviour(std::string_view path, ProgramBehaviour behaviour);
+  // StartWatched then fails with error, whatever the command, and starts
+  // nothing.
+  void FailWatchedStartsWith(Status error) { watchedStartError_ = error; }
+  // The started process cannot be put into a job (a parent job that allows
+  // no nesting): StartWatched answers wholeTree false with error, and a
+  // wait covers the started process alone.
+  void RefuseJobsWith(Status error) { jobError_ = error; }
+  // WaitWatched then fails with error.
+  void FailWaitsWith(Status error) { waitError_ = error; }
+
+  // OpenLogFile then fails with error, whatever the path.
+  void FailLogOpensWith(Status error) { logOpenError_ = error; }
+  // AppendLogFile then fails with error and writes nothing.
+  void FailLogAppendsWith(Status error) { logAppendError_ = error; }
+
+  void SetLocalTime(const LocalTime& time) { localTime_ = time; }
+  // Moves the simulated clock on by ms, letting the processes due end (a
+  // wait moves it too), as if time passed while nobody waited.
+  void AdvanceClock(std::uint32_t ms);
 
   void SetWindowsDirectory(std::string_view directory) { windowsDirectory_ = directory; }
   // GetWindowsDirectoryA then answers 0.
@@ -71,7 +126,16 @@ class SimulatedMachine final : public WindowsApi {
   // --- Reading back ------------------------------------------------------
   // The paths of the keys open now, one entry per open handle.
   std::vector<std::string> OpenKeys() const;
+  // WinExec's starts.
   const std::vector<ProcessStart>& ProcessStarts() const { return processStarts_; }
+  const std::vector<WatchedStartCall>& WatchedStarts() const { return watchedStarts_; }
+  const std::vector<WaitCall>& Waits() const { return waits_; }
+  // Watches started and not closed yet.
+  std::size_t OpenWatches() const;
+  // Log files open now.
+  std::size_t OpenLogs() const { return logs_.size(); }
+  // Simulated milliseconds since the machine was made; only waits move it.
+  std::uint64_t ClockMs() const { return clockMs_; }
   const std::vector<WindowPosCall>& WindowPosCalls() const { return windowPosCalls_; }
   // Paths handed to RemoveFile, whether or not the deletion worked.
   const std::vector<std::string>& RemoveFileCalls() const { return removeFileCalls_; }
@@ -121,6 +185,21 @@ class SimulatedMachine final : public WindowsApi {
   struct File {
     std::string path;  // as added
     std::uint32_t attributes = 0;
+    std::string content;
+  };
+  // A process of a watched tree: when it ends on the clock, and what it
+  // does then.
+  struct TreeProcess {
+    std::uint64_t endsAtMs = 0;
+    std::string removesKeyAtEnd;
+    bool ended = false;
+  };
+  struct Watch {
+    // The started process first, then the copies it starts.
+    std::vector<TreeProcess> processes;
+    std::uint32_t exitCode = 0;
+    bool wholeTree = false;
+    bool closed = false;  // the processes go on after CloseWatch
   };
 
   Key* FindKey(std::string_view path);
@@ -129,6 +208,13 @@ class SimulatedMachine final : public WindowsApi {
   // Whether a folder exists: a directory entry, or implied by a file below.
   bool FolderExists(std::string_view folder) const;
   bool ProgramExists(const std::string& candidate) const;
+  // The program that a command line names, as Windows finds it: its path
+  // as found, or none.
+  std::optional<std::string> FindProgram(const std::string& command) const;
+  // The path a program is found at for a candidate name, or none.
+  std::optional<std::string> ProgramPath(const std::string& candidate) const;
+  // Lets the watched processes that end by the clock's time end.
+  void EndProcessesDue();
 
   Key root_;
   std::map<RegKey, OpenHandle> handles_;
@@ -137,6 +223,20 @@ class SimulatedMachine final : public WindowsApi {
   std::optional<std::string> windowsDirectory_ = "C:\\WINDOWS";
   std::optional<std::uint32_t> winExecAnswer_;
   std::vector<ProcessStart> processStarts_;
+  std::map<std::string, ProgramBehaviour, CaseInsensitiveLess> behaviours_;
+  std::optional<Status> watchedStartError_;
+  std::optional<Status> jobError_;
+  std::optional<Status> waitError_;
+  std::map<ProcessWatch, Watch> watches_;
+  ProcessWatch nextWatch_ = 0x2000;
+  std::uint64_t clockMs_ = 0;
+  std::vector<WatchedStartCall> watchedStarts_;
+  std::vector<WaitCall> waits_;
+  std::optional<Status> logOpenError_;
+  std::optional<Status> logAppendError_;
+  std::map<LogFile, std::string> logs_;  // open log handles and their paths
+  LogFile nextLog_ = 0x3000;
+  LocalTime localTime_{};
   std::vector<WindowPosCall> windowPosCalls_;
   std::vector<std::string> removeFileCalls_;
   std::vector<std::string> openedPaths_;

@@ -12,6 +12,9 @@ namespace {
 constexpr const char* kKeyRoot = "SOFTWARE\\TamselContract\\Case";
 constexpr const char* kRoot = "C:\\TamselContract";
 constexpr const char* kWindowsDirectory = "C:\\WINDOWS";
+// How long a program that runs until released runs: an hour of simulated
+// time, far beyond any wait of the tests before the release.
+constexpr std::uint32_t kUntilReleasedMs = 3600000;
 
 class SimulatedContractMachine final : public ContractMachine {
  public:
@@ -38,15 +41,27 @@ class SimulatedContractMachine final : public ContractMachine {
     machine_.AddFile(path, kFileAttributeArchive);
   }
   bool Exists(const std::string& path) override { return machine_.FileExists(path); }
-  // Filled in with the simulated machine's file contents and process trees.
-  void AddFileWithContent(const std::string& path, const std::string&) override {
-    machine_.AddFile(path, kFileAttributeArchive);
+  void AddFileWithContent(const std::string& path, const std::string& content) override {
+    machine_.AddFile(path, kFileAttributeArchive, content);
   }
-  std::string FileContent(const std::string&) override { return {}; }
-  void AddWatchedProgram(const std::string& path, ProgramRun, std::uint32_t) override {
+  std::string FileContent(const std::string& path) override { return machine_.FileContent(path); }
+
+  // A program that runs until released runs for a long simulated time; the
+  // release moves the simulated clock past it.
+  void AddWatchedProgram(const std::string& path, ProgramRun run,
+                         std::uint32_t exitCode) override {
     machine_.AddFile(path, kFileAttributeArchive);
+    SimulatedMachine::ProgramBehaviour behaviour{.exitCode = exitCode};
+    switch (run) {
+      case ProgramRun::kEndsAtOnce: break;
+      case ProgramRun::kRunsUntilReleased: behaviour.runsMs = kUntilReleasedMs; break;
+      case ProgramRun::kStartsCopyRunningUntilReleased:
+        behaviour.copies.push_back({.runsMs = kUntilReleasedMs});
+        break;
+    }
+    machine_.SetProgramBehaviour(path, behaviour);
   }
-  void ReleasePrograms() override {}
+  void ReleasePrograms() override { machine_.AdvanceClock(kUntilReleasedMs); }
 
   std::string WindowsDirectory() const override { return kWindowsDirectory; }
 

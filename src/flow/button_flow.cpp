@@ -1,7 +1,8 @@
 // The button's click: the program's one decision. In "Continue" it searches
 // for the previous installation and starts its uninstall, ending the program
-// when the start works and otherwise telling why in the window; in "End" it
-// ends the program.
+// when the start works (with /wait, once the uninstall is over) and
+// otherwise telling why in the window; in "End" it ends the program. With
+// /silent it runs once, at start, and ends the program whatever happens.
 #include <string>
 #include <string_view>
 
@@ -40,17 +41,23 @@ void FrmTamsel::cmdOK_Click() {
       ShowFailure(NotFoundMessage(), kExitNotFound);
     } else if (outcome == kOutcomeFound) {
       if (RunUninstallCommand()) {
-        form_.EndProgram(kExitUninstallStarted);
+        mod_.EndRun(mod_.Switches.wait ? WaitForUninstall() : kExitUninstallStarted);
         return;
       }
       ShowFailure(StartFailureMessage(), kExitStartFailure);
     }
   } else if (state == kStateEnd) {
-    form_.EndProgram(ExitCodeAtEnd);
+    mod_.EndRun(ExitCodeAtEnd);
   }
 }
 
 void FrmTamsel::ShowFailure(std::string message, unsigned exitCode) {
+  // Without a window there is no one to tell and no second click to wait
+  // for: the program ends with the code the second click would give.
+  if (mod_.Switches.silent) {
+    mod_.EndRun(exitCode);
+    return;
+  }
   mod_.MessageText = std::move(message);
   form_.SetMessageCaption(mod_.MessageText);
   mod_.ButtonState = kStateEnd;

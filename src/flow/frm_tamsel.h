@@ -31,12 +31,21 @@ inline constexpr unsigned kExitStillRegistered = 6;
 inline constexpr unsigned kExitWaitTimedOut = 7;
 // An argument was not understood; nothing was done.
 inline constexpr unsigned kExitBadArguments = 8;
+// /? or /help: the usage was shown.
+inline constexpr unsigned kExitUsageShown = 0;
+
+// With /wait, the message while the program waits.
+inline constexpr std::string_view kWaitingMessage =
+    "\nWaiting for the previous version's uninstaller to finish...\n\nSetup continues when it is done.";
 
 class FrmTamsel {
  public:
-  FrmTamsel(ModTamsel& mod, WindowsApi& api, FormView& form) : mod_(mod), api_(api), form_(form) {}
+  FrmTamsel(ModTamsel& mod, WindowsApi& api, FormView& form) : mod_(mod), api_(api), form_(form) {
+    mod_.AttachForm(this);
+  }
   FrmTamsel(const FrmTamsel&) = delete;
   FrmTamsel& operator=(const FrmTamsel&) = delete;
+  ~FrmTamsel() { mod_.AttachForm(nullptr); }
 
   // Runs once while the window is created, before it is shown: makes the
   // window topmost.
@@ -47,6 +56,10 @@ class FrmTamsel {
   FindOutcome FindPreviousInstall();
   bool RunUninstallCommand();
   void RemoveAutostartLink();
+  // With /wait, after a successful start: waits for the uninstall command
+  // and what it started, looks at the found entry again and answers the
+  // exit code (0, 6 or 7).
+  unsigned WaitForUninstall();
 
   // The Uninstall key, opened by FindPreviousInstall as a test that it opens
   // with the rights asked for. It stays open on purpose until
@@ -57,9 +70,15 @@ class FrmTamsel {
   std::string FoundEntryName;
   // The exit code the program ends with at the click after a failure message.
   unsigned ExitCodeAtEnd = kExitUninstallStarted;
+  // With /wait: the started uninstall command, from its start until the
+  // wait is over.
+  WatchedStart UninstallWatch;
 
  private:
   void ShowFailure(std::string message, unsigned exitCode);
+  // Starts the command with WinExec, or watched with /wait; true when it
+  // runs.
+  bool StartUninstallCommand(const std::string& command);
 
   ModTamsel& mod_;
   WindowsApi& api_;

@@ -21,6 +21,7 @@ FindOutcome FrmTamsel::FindPreviousInstall() {
   const Status opened = api_.RegOpenKeyExA(kHkeyLocalMachine, std::string(kUninstallKeyPath).c_str(),
                                            0, kMachineKeyAccess, &UninstallRootKey);
   if (opened != kErrorSuccess) {
+    mod_.Log.Write("Uninstall key did not open (status " + std::to_string(opened) + ")");
     answer = kOutcomeHkeyError;
     RemoveAutostartLink();
     return answer;
@@ -28,14 +29,21 @@ FindOutcome FrmTamsel::FindPreviousInstall() {
 
   for (int number = kFirstEntryNumber; number <= kLastEntryNumber; ++number) {
     const std::string name = std::string(UninstallEntryPrefix) + std::to_string(number);
-    const RegistryValue displayName =
-        mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + name, std::string(kDisplayNameValue));
+    ReadStatus status;
+    const RegistryValue displayName = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + name,
+                                                            std::string(kDisplayNameValue), status);
+    mod_.Log.Write(name + ": " + DescribeRead(kDisplayNameValue, displayName, status));
     if (displayName.Head(kProductName.size()) == kProductName) {
       FoundEntryName = name;
       answer = kOutcomeFound;
       break;
     }
     answer = kOutcomeNotFound;
+  }
+  if (answer == kOutcomeFound) {
+    mod_.Log.Write("found: " + FoundEntryName);
+  } else {
+    mod_.Log.Write("not found: no DisplayName begins with " + Quoted(kProductName));
   }
   return answer;
 }

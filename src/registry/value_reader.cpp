@@ -20,12 +20,18 @@ std::uint8_t* AsBytes(std::string& buffer) { return reinterpret_cast<std::uint8_
 }  // namespace
 
 RegistryValue ModTamsel::ReadMachineValue(const std::string& keyPath, const std::string& valueName) {
+  ReadStatus status;
+  return ReadMachineValue(keyPath, valueName, status);
+}
+
+RegistryValue ModTamsel::ReadMachineValue(const std::string& keyPath, const std::string& valueName,
+                                          ReadStatus& status) {
   RegistryValue value;
   ScopedKey key(api_);
   // A failed open leaves the handle 0; the query on it then fails and the
   // value stays empty.
-  api_.RegOpenKeyExA(kHkeyLocalMachine, keyPath.c_str(), 0, kMachineKeyAccess, key.out());
-  FetchKeyValue(key.get(), valueName, value);
+  status.opened = api_.RegOpenKeyExA(kHkeyLocalMachine, keyPath.c_str(), 0, kMachineKeyAccess, key.out());
+  status.fetched = FetchKeyValue(key.get(), valueName, value);
   return value;
 }
 

@@ -19,15 +19,24 @@ void FrmTamsel::RemoveAutostartLink() {
   // the size a longer directory would need: the buffer then holds no
   // directory, and a path built from it would point somewhere else (the
   // root of the current drive). Touch nothing then.
-  if (length == 0 || length >= mod_.WindowsDirBuffer.size()) return;
+  if (length == 0 || length >= mod_.WindowsDirBuffer.size()) {
+    mod_.Log.Write("shortcut not looked for: GetWindowsDirectoryA answered " + std::to_string(length));
+    return;
+  }
 
   mod_.WindowsDir = std::string(mod_.WindowsDirBuffer.data(), length) + "\\";
   const std::string path = mod_.WindowsDir + std::string(kAutostartLinkBelowWindows);
-  if (!api_.PlainFileExists(path.c_str())) return;
+  if (!api_.PlainFileExists(path.c_str())) {
+    mod_.Log.Write("shortcut " + Quoted(path) + ": not there as a plain file");
+    return;
+  }
 
   // A deletion that fails (read-only, in use, no rights) is left at that:
   // nothing is retried and nothing is told.
-  api_.RemoveFile(path.c_str());
+  const Status removed = api_.RemoveFile(path.c_str());
+  mod_.Log.Write("shortcut " + Quoted(path) + (removed == kErrorSuccess
+                                                  ? std::string(": deleted")
+                                                  : ": not deleted (status " + std::to_string(removed) + ")"));
 }
 
 }  // namespace tamsel

@@ -1,0 +1,35 @@
+// What /? and /help show, and what a bad argument's message lists.
+#pragma once
+
+#include <string_view>
+
+namespace tamsel {
+
+// Lines broken with a bare line feed, as the message box shows them. The
+// exit codes are the program's whole set (flow/frm_tamsel.h, the window's
+// own in window/main_window.h, and 9 from the runtime's failure handler).
+inline constexpr std::string_view kUsageText =
+    "Removes the previous version of Quarbelt before setup installs the new one.\n"
+    "\n"
+    "tamsel [/silent] [/wait[=SECONDS]] [/log=PATH]\n"
+    "\n"
+    "/silent  No window and no message: acts as if Continue were clicked at once.\n"
+    "/wait[=SECONDS]  After starting the uninstaller, waits until it and every process it\n"
+    "    starts have ended, at most SECONDS (1 to 86400; without a value, no limit).\n"
+    "/log=PATH  Appends a record of the run to the file PATH.\n"
+    "/? or /help  Shows this text.\n"
+    "A switch may also begin with -, and a value may also follow a colon (/wait:600).\n"
+    "\n"
+    "Exit codes:\n"
+    "0  the uninstaller was started (with /wait: it ended and the previous version is gone)\n"
+    "1  the list of installed programs could not be read\n"
+    "2  no previous version was found\n"
+    "3  the uninstaller could not be started\n"
+    "4  the window was closed otherwise\n"
+    "5  the window could not be made\n"
+    "6  with /wait: everything ended, but the previous version is still installed\n"
+    "7  with /wait: the time ran out while the uninstaller still ran\n"
+    "8  an argument was not understood; nothing was done\n"
+    "9  the program failed: out of memory";
+
+}  // namespace tamsel

@@ -53,6 +53,7 @@ set(E2E_SCENARIOS
   start_failure_expandable_command
   found_read_only_shortcut_space
   found_hidden_shortcut_alt_c
+  wait_relaunched_copy
 )
 foreach(scenario IN LISTS E2E_SCENARIOS)
   add_test(NAME e2e_${scenario} COMMAND bash ${E2E_DIR}/${scenario}.sh)

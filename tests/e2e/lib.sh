@@ -716,3 +716,25 @@ e2e_entry_exists() { e2e_wine reg query "HKLM\\$E2E_UNINSTALL_KEY\\ST5UNST #$1" 
 # e2e_window_field NAME: NAME=... of the window line of the inspector's
 # last report.
 e2e_window_field() { e2e_field "$(grep -m1 '^window ' "$E2E_DIR/inspect.txt")" "$1"; }
+
+# e2e_wait_until COMMAND...: waits until the command succeeds, at most
+# E2E_REACT_WAIT seconds; answers whether it did.
+e2e_wait_until() {
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# e2e_child_with_text_containing TEXT: the inspector's line of the first
+# child whose (escaped) text contains TEXT.
+e2e_child_with_text_containing() {
+  local line
+  while IFS= read -r line; do
+    [[ "$line" == child* && "$(e2e_field "$line" text)" == *"$1"* ]] && { printf '%s' "$line"; return 0; }
+  done <"$E2E_DIR/inspect.txt"
+  return 1
+}
+
+e2e_process_gone() { ! e2e_process_running "$1"; }

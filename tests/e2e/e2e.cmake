@@ -54,6 +54,7 @@ set(E2E_SCENARIOS
   found_read_only_shortcut_space
   found_hidden_shortcut_alt_c
   wait_relaunched_copy
+  wait_outcomes_logged
 )
 foreach(scenario IN LISTS E2E_SCENARIOS)
   add_test(NAME e2e_${scenario} COMMAND bash ${E2E_DIR}/${scenario}.sh)

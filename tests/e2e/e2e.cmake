@@ -55,6 +55,7 @@ set(E2E_SCENARIOS
   found_hidden_shortcut_alt_c
   wait_relaunched_copy
   wait_outcomes_logged
+  silent_outcomes
 )
 foreach(scenario IN LISTS E2E_SCENARIOS)
   add_test(NAME e2e_${scenario} COMMAND bash ${E2E_DIR}/${scenario}.sh)

@@ -56,6 +56,7 @@ set(E2E_SCENARIOS
   wait_relaunched_copy
   wait_outcomes_logged
   silent_outcomes
+  arguments_usage_and_bad
 )
 foreach(scenario IN LISTS E2E_SCENARIOS)
   add_test(NAME e2e_${scenario} COMMAND bash ${E2E_DIR}/${scenario}.sh)

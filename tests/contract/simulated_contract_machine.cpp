@@ -15,12 +15,16 @@ constexpr const char* kWindowsDirectory = "C:\\WINDOWS";
 // How long a program that runs until released runs: an hour of simulated
 // time, far beyond any wait of the tests before the release.
 constexpr std::uint32_t kUntilReleasedMs = 3600000;
+constexpr LocalTime kLocalTime{2024, 5, 6, 7, 8, 9, 10};
 
 class SimulatedContractMachine final : public ContractMachine {
  public:
   SimulatedContractMachine() {
     machine_.SetWindowsDirectory(kWindowsDirectory);
     machine_.AddFile(kRoot, kFileAttributeDirectory);
+    // A real machine's clock always shows a date; the simulated one shows
+    // all zeros until a test sets it.
+    machine_.SetLocalTime(kLocalTime);
   }
 
   WindowsApi& Api() override { return machine_; }

@@ -17,8 +17,7 @@ e2e_create_shortcut
 
 # A message box has the window's caption; the inspector finds it by that.
 e2e_start_program_with /frobnicate
-e2e_inspect >/dev/null
-e2e_check_eq "a bad switch: a message box, not the window" '"#32770"' "$(e2e_window_field class)"
+e2e_check "a bad switch: a message box, not the window" e2e_wait_until e2e_box_shown
 e2e_check "the box names the argument" e2e_child_with_text_containing '/frobnicate'
 e2e_check "the box lists the switches" e2e_child_with_text_containing '/wait'
 e2e_key Return
@@ -29,8 +28,7 @@ e2e_run_silently "a bad value with /silent: no box, no window" /silent /wait=abc
 e2e_check_eq "a bad value with /silent: exit code 8" 8 "$E2E_EXIT"
 
 e2e_start_program_with '/?'
-e2e_inspect >/dev/null
-e2e_check_eq "/?: a message box, not the window" '"#32770"' "$(e2e_window_field class)"
+e2e_check "/?: a message box, not the window" e2e_wait_until e2e_box_shown
 e2e_check "/?: the box lists the switches" e2e_child_with_text_containing '/silent'
 e2e_check "/?: the box lists the exit codes" e2e_child_with_text_containing 'Exit codes'
 e2e_key Return

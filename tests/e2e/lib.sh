@@ -738,3 +738,9 @@ e2e_child_with_text_containing() {
 }
 
 e2e_process_gone() { ! e2e_process_running "$1"; }
+
+# e2e_box_shown: whether the inspector finds a message box (a dialog of
+# class #32770) with the program's caption; its report stays in inspect.txt.
+e2e_box_shown() {
+  e2e_inspect >/dev/null && [[ "$(e2e_window_field class)" == '"#32770"' ]]
+}

@@ -34,6 +34,12 @@ constexpr std::array<std::string_view, 4> kEnds = {std::string_view("\0", 1), ""
                                                    std::string_view("\0\0", 2)};
 
 constexpr std::uint8_t kFirstForcedAnswer = 0xF0;
+constexpr std::size_t kMaxArguments = 4;
+// ERROR_DISK_FULL, for a log whose writes fail.
+constexpr Status kErrorDiskFull = 112;
+// ERROR_INVALID_HANDLE, ERROR_ACCESS_DENIED: a failing wait, a refused job.
+constexpr Status kWaitFailure = 6;
+constexpr Status kJobRefusal = 5;
 
 // Flips the letter case of the letters whose index (mod 8) has its bit set.
 std::string ChangeCase(std::string_view text, std::uint8_t mask) {
@@ -182,6 +188,8 @@ std::string ProgramPath(int number) {
   return "C:\\Program Files\\Quarbelt\\unins" + std::to_string(number) + ".exe";
 }
 
+std::string EntryPath(int number) { return std::string(kUninstallKey) + "\\ST5UNST #" + std::to_string(number); }
+
 std::string ShortcutPath(const std::optional<std::string>& windowsDirectory) {
   return windowsDirectory.value_or("") + "\\" + std::string(kShortcutBelowWindows);
 }
@@ -214,6 +222,22 @@ Arrangement Decode(const std::uint8_t* data, std::size_t size) {
   if (const std::uint8_t answer = in.Byte(); answer >= kFirstForcedAnswer) {
     arrangement.winExecResult = kForcedWinExecResults[answer - kFirstForcedAnswer];
   }
+
+  const std::size_t argumentCount = in.Pick(kMaxArguments + 1);
+  for (std::size_t i = 0; i < argumentCount; ++i) {
+    arrangement.arguments.push_back(std::string(kArguments[in.Pick(kArguments.size())]));
+  }
+  const std::uint8_t tree = in.Byte();
+  TreeSetup& setup = arrangement.tree;
+  setup.runsMs = kRunTimes[tree & 7];
+  if (const std::size_t copy = (tree >> 3) & 7; copy != 0) setup.copyRunsMs = kRunTimes[copy - 1];
+  setup.startedRemovesEntry = (tree & 0x40) != 0;
+  setup.copyRemovesEntry = (tree & 0x80) != 0 && setup.copyRunsMs.has_value();
+  const std::uint8_t failures = in.Byte();
+  setup.jobRefused = (failures & 0x01) != 0;
+  setup.waitFails = (failures & 0x02) != 0;
+  arrangement.logWritesFail = (failures & 0x04) != 0;
+  setup.exitCode = (failures >> 3) & 7;
   return arrangement;
 }
 
@@ -248,6 +272,23 @@ void Apply(const Arrangement& arrangement, SimulatedMachine& machine) {
   } else {
     machine.FailWindowsDirectory();
   }
+
+  // Every entry's program behaves alike, removing its own entry.
+  const TreeSetup& tree = arrangement.tree;
+  for (const auto& entry : arrangement.entries) {
+    SimulatedMachine::ProgramBehaviour behaviour;
+    behaviour.runsMs = tree.runsMs;
+    behaviour.exitCode = tree.exitCode;
+    if (tree.startedRemovesEntry) behaviour.removesKeyAtEnd = EntryPath(entry.number);
+    if (tree.copyRunsMs) {
+      behaviour.copies.push_back({*tree.copyRunsMs, tree.copyRemovesEntry ? EntryPath(entry.number) : std::string()});
+    }
+    machine.SetProgramBehaviour(ProgramPath(entry.number), behaviour);
+  }
+  if (tree.jobRefused) machine.RefuseJobsWith(kJobRefusal);
+  if (tree.waitFails) machine.FailWaitsWith(kWaitFailure);
+  if (arrangement.logWritesFail) machine.FailLogAppendsWith(kErrorDiskFull);
+  machine.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
 }
 
 namespace {
@@ -284,6 +325,18 @@ std::string Describe(const Arrangement& arrangement) {
               : std::string("the call fails");
   text += "\nWinExec answers: ";
   text += arrangement.winExecResult ? std::to_string(*arrangement.winExecResult) : std::string("the machine's own");
+  text += "\nArguments:";
+  for (const auto& argument : arrangement.arguments) text += " " + Printable(argument);
+  const TreeSetup& tree = arrangement.tree;
+  text += "\nWith /wait: the started process runs " + std::to_string(tree.runsMs) + " ms" +
+          (tree.startedRemovesEntry ? " and removes its entry" : "") + ", exit code " + std::to_string(tree.exitCode);
+  if (tree.copyRunsMs) {
+    text += "; a copy runs " + std::to_string(*tree.copyRunsMs) + " ms" +
+            (tree.copyRemovesEntry ? " and removes the entry" : "");
+  }
+  if (tree.jobRefused) text += "; the job cannot be assigned";
+  if (tree.waitFails) text += "; the wait fails";
+  if (arrangement.logWritesFail) text += "\nThe log's writes fail";
   text += "\nFiles:\n";
   for (const auto& file : arrangement.files) {
     char attributes[16];

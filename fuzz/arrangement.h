@@ -26,6 +26,16 @@
 //     value  UninstallString, when present
 //   byte   WinExec's answer: below 0xF0 the machine's own, otherwise one of
 //          sixteen fixed answers (kForcedWinExecResults)
+//   byte   argument count % 5, then one byte per argument: an index (mod
+//          its size) into kArguments. An input that ends before this byte
+//          runs the program without arguments, as it always ran.
+//   byte   the uninstall command's process tree, when /wait starts it:
+//          bits 0-2 how long the started process runs (kRunTimes); bits
+//          3-5 a copy it starts and how long that runs (0: no copy, else
+//          kRunTimes[n - 1]); bits 6-7 who removes the entry (none, the
+//          started process, the copy, both)
+//   byte   bit 0 the job cannot be assigned; bit 1 the wait fails; bit 2
+//          the log's writes fail; bits 3-5 the uninstaller's exit code
 // A value:
 //   byte   bits 0-2 type (1, 1, 1, 4, 2, 3, 0, 7); bits 3-5 all set: the
 //          value name is misspelled
@@ -58,6 +68,17 @@ inline constexpr std::string_view kShortcutBelowWindows = "Start Menu\\Programs\
 inline constexpr std::size_t kMaxEntries = 110;
 inline constexpr std::size_t kMaxWindowsDirectory = 300;
 
+// The arguments a fuzz input chooses from: valid and invalid switches.
+inline constexpr std::array<std::string_view, 20> kArguments = {
+    "/silent",   "-SiLeNt",  "/wait",     "/wait=2",  "-WAIT:600", "/log=C:\\tamsel.log", "/help",
+    "/?",        "/wait=0",  "/wait=abc", "/log=",    "/silent=x", "word",                 "/unknown",
+    "/wait=86401", "",       "/wait:2",   "-log=C:\\Gone\\x.log", "/Wait=0600", "/log:C:\\tamsel.log"};
+// The one log path among them whose folder exists on every machine.
+inline constexpr std::string_view kOpenableLog = "C:\\tamsel.log";
+// How long a process of the uninstall command's tree runs, in simulated
+// milliseconds: around the 2 s and 600 s limits the arguments can set.
+inline constexpr std::array<std::uint32_t, 8> kRunTimes = {0, 1999, 2000, 2001, 5000, 600000, 600001, 900000};
+
 inline constexpr std::array<std::uint32_t, 16> kForcedWinExecResults = {
     0, 2, 3, 11, 31, 32, 33, 34, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 32, 33, 1, 100, 0x80000021u};
 
@@ -82,6 +103,17 @@ struct EntrySetup {
 
 enum class UninstallKeyState { kPresent, kMissing, kWriteDenied, kPresentLowerCase };
 
+// What the uninstall command does when /wait starts it.
+struct TreeSetup {
+  std::uint32_t runsMs = 0;
+  std::optional<std::uint32_t> copyRunsMs;  // none: it starts no copy
+  bool startedRemovesEntry = false;
+  bool copyRemovesEntry = false;  // only with a copy
+  bool jobRefused = false;
+  bool waitFails = false;
+  std::uint32_t exitCode = 0;
+};
+
 struct Arrangement {
   UninstallKeyState uninstallKey = UninstallKeyState::kPresent;
   std::optional<std::string> windowsDirectory;  // none: the call fails
@@ -90,6 +122,9 @@ struct Arrangement {
   // (when present), files that must survive, the entries' programs.
   std::vector<FileSetup> files;
   std::optional<std::uint32_t> winExecResult;  // none: the machine answers
+  std::vector<std::string> arguments;           // the command line's, in order
+  TreeSetup tree;
+  bool logWritesFail = false;
 };
 
 Arrangement Decode(const std::uint8_t* data, std::size_t size);
@@ -100,6 +135,8 @@ std::string Describe(const Arrangement& arrangement);
 
 // The program an entry's command names: "C:\Program Files\Quarbelt\unins<n>.exe".
 std::string ProgramPath(int number);
+// An entry's key as the program reads it: the Uninstall key, "ST5UNST #<n>".
+std::string EntryPath(int number);
 // Where the program looks for the shortcut below this Windows directory:
 // GetWindowsDirectoryA's characters (none when the call fails or the
 // directory is empty), a backslash, then the Startup folder and file.

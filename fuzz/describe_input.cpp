@@ -29,6 +29,21 @@ std::string OutcomeText(const tamsel::fuzz::Expectation& expect) {
   return text;
 }
 
+std::string SwitchesText(const tamsel::fuzz::Expectation& expect) {
+  const auto& switches = expect.switches;
+  if (switches.bad) return std::string("bad arguments: exit 8, nothing done") + (switches.silent ? ", no box" : "");
+  if (switches.help) return std::string("help: exit 0, nothing done") + (switches.silent ? ", no box" : "");
+  std::string text = switches.silent ? "silent" : "window";
+  if (switches.wait) {
+    text += ", wait " + (switches.timeoutMs == tamsel::kInfiniteWait ? std::string("without a limit")
+                                                                       : std::to_string(switches.timeoutMs) + " ms");
+    text += expect.waitAllEnded ? ", everything ends" : ", does not see everything end";
+    text += ", exit " + std::to_string(expect.waitExitCode) + " once started";
+  }
+  if (!switches.logPath.empty()) text += ", log \"" + switches.logPath + (switches.logOpens ? "\"" : "\" (does not open)");
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,8 +56,8 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const auto arrangement = tamsel::fuzz::Decode(data.data(), data.size());
     const auto expect = tamsel::fuzz::Expect(arrangement);
-    std::printf("== %s (%zu bytes)\n%sExpected: %s; shortcut %s at \"%s\"\n", argv[i], data.size(),
-                tamsel::fuzz::Describe(arrangement).c_str(), OutcomeText(expect).c_str(),
+    std::printf("== %s (%zu bytes)\n%sExpected: %s; %s; shortcut %s at \"%s\"\n", argv[i], data.size(),
+                tamsel::fuzz::Describe(arrangement).c_str(), SwitchesText(expect).c_str(), OutcomeText(expect).c_str(),
                 !expect.shortcutLookedFor           ? "not looked for"
                 : expect.windowsDirUnreadable ? "not looked for (Windows directory unreadable)"
                                                 : "looked for",

@@ -75,10 +75,111 @@ bool BeginsWithProductName(const std::string& text) { return text.substr(0, kPro
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
+// What each argument of kArguments means, written out by hand.
+enum class Kind { kSilent, kWait, kLog, kHelp, kBad, kBadButSilent };
+struct Meaning {
+  std::string_view argument;
+  Kind kind;
+  std::uint32_t timeoutMs = 0;
+  std::string_view logPath = {};
+};
+constexpr Meaning kMeanings[] = {
+    {"/silent", Kind::kSilent},
+    {"-SiLeNt", Kind::kSilent},
+    {"/wait", Kind::kWait, kInfiniteWait},
+    {"/wait=2", Kind::kWait, 2000},
+    {"-WAIT:600", Kind::kWait, 600000},
+    {"/log=C:\\tamsel.log", Kind::kLog, 0, "C:\\tamsel.log"},
+    {"/help", Kind::kHelp},
+    {"/?", Kind::kHelp},
+    {"/wait=0", Kind::kBad},
+    {"/wait=abc", Kind::kBad},
+    {"/log=", Kind::kBad},
+    {"/silent=x", Kind::kBadButSilent},
+    {"word", Kind::kBad},
+    {"/unknown", Kind::kBad},
+    {"/wait=86401", Kind::kBad},
+    {"", Kind::kBad},
+    {"/wait:2", Kind::kWait, 2000},
+    {"-log=C:\\Gone\\x.log", Kind::kLog, 0, "C:\\Gone\\x.log"},
+    {"/Wait=0600", Kind::kWait, 600000},
+    {"/log:C:\\tamsel.log", Kind::kLog, 0, "C:\\tamsel.log"},
+};
+SwitchesExpected ExpectSwitches(const std::vector<std::string>& arguments) {
+  SwitchesExpected expect;
+  bool waitSeen = false;
+  bool logSeen = false;
+  for (const auto& argument : arguments) {
+    const Meaning* meaning = nullptr;
+    for (const auto& candidate : kMeanings) {
+      if (candidate.argument == argument) meaning = &candidate;
+    }
+    if (meaning == nullptr) {
+      expect.bad = true;  // not of the alphabet: cannot happen
+      continue;
+    }
+    switch (meaning->kind) {
+      case Kind::kSilent:
+        expect.silent = true;
+        break;
+      case Kind::kHelp:
+        expect.help = true;
+        break;
+      case Kind::kBad:
+        expect.bad = true;
+        break;
+      case Kind::kBadButSilent:
+        expect.bad = true;
+        expect.silent = true;
+        break;
+      case Kind::kWait:
+        // Given twice, the values must agree.
+        if (waitSeen && expect.timeoutMs != meaning->timeoutMs) expect.bad = true;
+        waitSeen = true;
+        expect.wait = true;
+        expect.timeoutMs = meaning->timeoutMs;
+        break;
+      case Kind::kLog:
+        if (logSeen && expect.logPath != meaning->logPath) expect.bad = true;
+        logSeen = true;
+        expect.logPath = std::string(meaning->logPath);
+        break;
+    }
+  }
+  expect.logOpens = expect.logPath == kOpenableLog;
+  return expect;
+}
+
+// The wait on the found entry's started command: the tree's processes end
+// on the clock; the wait covers them all, or without a job the started one
+// alone. What has ended by the wait's end has removed what it removes.
+void ExpectWait(const TreeSetup& tree, std::uint32_t timeoutMs, Expectation& expect) {
+  if (tree.waitFails) {
+    expect.waitAllEnded = false;
+    expect.waitExitCode = 7;
+    return;
+  }
+  std::uint64_t covered = tree.runsMs;
+  if (!tree.jobRefused && tree.copyRunsMs) covered = std::max<std::uint64_t>(covered, *tree.copyRunsMs);
+  if (timeoutMs != kInfiniteWait && covered > timeoutMs) {
+    expect.waitAllEnded = false;
+    expect.waitExitCode = 7;
+    return;
+  }
+  const bool removedByStarted = tree.startedRemovesEntry && tree.runsMs <= covered;
+  const bool removedByCopy = tree.copyRemovesEntry && tree.copyRunsMs && *tree.copyRunsMs <= covered;
+  expect.waitAllEnded = true;
+  // Not removed, the entry reads as it did when it was found: Quarbelt.
+  expect.waitExitCode = removedByStarted || removedByCopy ? 0 : 6;
+}
+
 }  // namespace
 
 Expectation Expect(const Arrangement& arrangement) {
   Expectation expect;
+  expect.switches = ExpectSwitches(arrangement.arguments);
+  expect.logWritesFail = arrangement.logWritesFail;
+  if (expect.switches.wait) ExpectWait(arrangement.tree, expect.switches.timeoutMs, expect);
   for (const auto& file : arrangement.files) expect.files[Fold(file.path)] = file;
 
   const bool rootOpens = arrangement.uninstallKey == UninstallKeyState::kPresent ||
@@ -101,7 +202,8 @@ Expectation Expect(const Arrangement& arrangement) {
     }
     if (expect.outcome == Outcome::kFound) {
       expect.commands = ReadAsText(keyOf(expect.foundNumber), "UninstallString");
-      if (!arrangement.winExecResult) {
+      // A watched start is the machine's own; WinExec's answer may be forced.
+      if (!arrangement.winExecResult || expect.switches.wait) {
         const std::string program = ProgramPath(expect.foundNumber);
         const auto file = expect.files.find(Fold(program));
         const bool programRuns =

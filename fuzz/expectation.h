@@ -14,6 +14,17 @@ namespace tamsel::fuzz {
 
 enum class Outcome { kHkeyError, kNotFound, kFound };
 
+// What the command line asks for, worked out from the arguments' meanings.
+struct SwitchesExpected {
+  bool bad = false;     // exit 8, nothing done
+  bool help = false;    // exit 0, nothing done
+  bool silent = false;  // no window, no message box
+  bool wait = false;
+  std::uint32_t timeoutMs = 0;  // with wait; kInfiniteWait for no limit
+  std::string logPath;          // empty: no log
+  bool logOpens = false;        // the log's folder exists
+};
+
 struct Expectation {
   Outcome outcome = Outcome::kNotFound;
   int foundNumber = 0;  // with kFound: the entry whose command runs
@@ -40,6 +51,13 @@ struct Expectation {
 
   // Every file on the machine before the run, by folded path.
   std::map<std::string, FileSetup> files;
+
+  SwitchesExpected switches;
+  // With /wait, once the found entry's command has started: whether the
+  // wait sees everything end, and the exit code then (0, 6 or 7).
+  bool waitAllEnded = false;
+  unsigned waitExitCode = 0;
+  bool logWritesFail = false;
 };
 
 Expectation Expect(const Arrangement& arrangement);

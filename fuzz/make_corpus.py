@@ -25,6 +25,14 @@ SZ, DWORD, EXPAND_SZ, BINARY, NONE = 0, 3, 4, 5, 6
 QUARBELT, QUARBELT_SPACE, QUARBELT_24, LOWER, LEADING_SPACE, QUARBEL, UPPER, NUL_INSIDE, EMPTY, OTHER = range(10)
 # UninstallString heads.
 PROGRAM_ONLY, PROGRAM_QUOTED, PROGRAM_WITH_ARGUMENT, EMPTY_COMMAND, MISSING_PROGRAM = range(5)
+# Arguments (indices into kArguments in fuzz/arrangement.h).
+(SILENT, SILENT_ODD_CASE, WAIT, WAIT_2, WAIT_600, LOG, HELP, QUESTION_MARK, WAIT_0, WAIT_ABC, LOG_EMPTY, SILENT_X,
+ WORD, UNKNOWN, WAIT_86401, EMPTY_ARGUMENT, WAIT_COLON_2, LOG_MISSING_FOLDER, WAIT_0600, LOG_COLON) = range(20)
+# Run times (indices into kRunTimes) of the uninstall command's processes.
+RUNS_0, RUNS_1999, RUNS_2000, RUNS_2001, RUNS_5000, RUNS_600000, RUNS_600001, RUNS_900000 = range(8)
+STARTED_REMOVES, COPY_REMOVES = 0x40, 0x80
+# Failures.
+JOB_REFUSED, WAIT_FAILS, LOG_WRITES_FAIL = 1, 2, 4
 # Value ends and growth.
 END_NUL, END_NONE = 0, 1
 GROWS, GROW_APPEND = 0x20, 0x00
@@ -44,15 +52,25 @@ def entry(number, flags, case_mask=0, name=None, command=None):
         data += command
     return data
 
+def tree(runs=RUNS_0, copy_runs=None, removes=0):
+    """The uninstall command's process tree byte: the started process's run
+    time, a copy's (None: no copy), and who removes the entry."""
+    return runs | ((0 if copy_runs is None else copy_runs + 1) << 3) | removes
+
 def machine(key=PRESENT, directory=DEFAULT_DIR, shortcut=ARCHIVE, bystanders=0, entries=(), win_exec=0,
-            dir_length=0, pattern=b""):
+            dir_length=0, pattern=b"", arguments=None, process_tree=0, failures=0, exit_code=0):
     data = bytes([key, directory])
     if directory == CUSTOM_DIR:
         data += bytes([dir_length & 0xFF, dir_length >> 8, len(pattern)]) + pattern
     data += bytes([shortcut, bystanders, len(entries)])
     for e in entries:
         data += e
-    return data + bytes([win_exec])
+    data += bytes([win_exec])
+    # Without arguments the input ends here, as before the command line
+    # was part of it.
+    if arguments is None:
+        return data
+    return data + bytes([len(arguments)] + list(arguments) + [process_tree, failures | (exit_code << 3)])
 
 def found(number, head=QUARBELT_24, command_head=PROGRAM_WITH_ARGUMENT, program=True, **more):
     flags = HAS_NAME | HAS_COMMAND | (PROGRAM if program else 0)
@@ -106,6 +124,35 @@ SEEDS = {
                        flags=(DENIED if n % 7 == 0 else 0) | (ODD_VALUE_NAMES if n % 5 == 0 else 0), case_mask=n)
                  for n in range(1, 101)] + [found(n) for n in range(101, 111)]),
     "last_of_a_hundred": machine(entries=[named(n, OTHER) for n in range(1, 100)] + [found(100)]),
+    # The command line.
+    "silent_found_started": machine(entries=[found(1)], arguments=[SILENT]),
+    "silent_registry_failure": machine(key=MISSING, arguments=[SILENT_ODD_CASE]),
+    "silent_not_found": machine(entries=[named(1, OTHER)], arguments=[SILENT]),
+    "silent_start_failure": machine(entries=[found(2, program=False)], arguments=[SILENT]),
+    "wait_copy_removes_entry": machine(entries=[found(1)], arguments=[WAIT],
+                                       process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES)),
+    "wait_cancelled_still_registered": machine(entries=[found(3)], arguments=[WAIT_600],
+                                               process_tree=tree(RUNS_1999), exit_code=1),
+    "wait_copy_outlasts_limit": machine(entries=[found(1)], arguments=[WAIT_2],
+                                        process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES)),
+    "wait_at_the_limit": machine(entries=[found(1)], arguments=[WAIT_COLON_2, WAIT_2],
+                                 process_tree=tree(RUNS_2000, RUNS_2000, COPY_REMOVES)),
+    "wait_no_job_silent": machine(entries=[found(1)], arguments=[WAIT, SILENT],
+                                  process_tree=tree(RUNS_1999, RUNS_5000, COPY_REMOVES), failures=JOB_REFUSED),
+    "wait_fails": machine(entries=[found(1)], arguments=[WAIT], process_tree=tree(RUNS_0, None, STARTED_REMOVES),
+                          failures=WAIT_FAILS),
+    "wait_start_failure": machine(entries=[found(1, program=False)], arguments=[WAIT, LOG]),
+    "log_found_started": machine(entries=[found(2)], arguments=[LOG]),
+    "log_not_found_silent": machine(entries=[named(1, OTHER)], arguments=[LOG_COLON, SILENT, LOG]),
+    "log_cannot_be_opened": machine(entries=[found(1)], arguments=[LOG_MISSING_FOLDER, SILENT]),
+    "log_writes_fail": machine(entries=[found(1)], arguments=[LOG, WAIT_0600], process_tree=tree(RUNS_600001),
+                               failures=LOG_WRITES_FAIL),
+    "bad_argument_word": machine(entries=[found(1)], arguments=[WORD]),
+    "bad_argument_silent_with_value": machine(entries=[found(1)], arguments=[SILENT_X, LOG]),
+    "bad_argument_two_waits": machine(entries=[found(1)], arguments=[WAIT_2, WAIT_0600]),
+    "bad_argument_two_logs": machine(entries=[found(1)], arguments=[LOG, LOG_MISSING_FOLDER, SILENT]),
+    "help": machine(entries=[found(1)], arguments=[QUESTION_MARK, LOG]),
+    "help_silent": machine(entries=[found(1)], arguments=[HELP, SILENT]),
 }
 
 # Inputs on which the program once broke, or breaks, a rule; replayed by

@@ -111,26 +111,26 @@ void ObservingApi::CloseWatch(ProcessWatch watch) {
 }
 
 Status ObservingApi::OpenLogFile(const char* path, LogFile* log) {
-  calls_.push_back("OpenLogFile");
+  logCalls_.push_back("OpenLogFile");
   Require(path != nullptr && log != nullptr, "OpenLogFile: a path and a place for the handle");
   logPaths_.push_back(Text(path));
   return machine_.OpenLogFile(path, log);
 }
 
 Status ObservingApi::AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) {
-  calls_.push_back("AppendLogFile");
+  logCalls_.push_back("AppendLogFile");
   Require(bytes != nullptr, "AppendLogFile: bytes to write");
   logWrites_.push_back(std::string(bytes, size));
   return machine_.AppendLogFile(log, bytes, size);
 }
 
 void ObservingApi::CloseLogFile(LogFile log) {
-  calls_.push_back("CloseLogFile");
+  logCalls_.push_back("CloseLogFile");
   machine_.CloseLogFile(log);
 }
 
 LocalTime ObservingApi::GetLocalTime() {
-  calls_.push_back("GetLocalTime");
+  logCalls_.push_back("GetLocalTime");
   return machine_.GetLocalTime();
 }
 

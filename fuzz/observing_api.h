@@ -1,7 +1,9 @@
 // Stands between the program and the simulated machine: passes every call
 // on, checks the arguments that never vary, and records what the program
 // asked for, so the run can be judged afterwards. It can also answer
-// WinExec with a value of its own, to try the start threshold.
+// WinExec with a value of its own, to try the start threshold. The log's
+// calls are kept apart from the others, so that the order of the program's
+// work can be judged the same with and without /log.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +45,11 @@ class ObservingApi final : public WindowsApi {
   ObservingApi(SimulatedMachine& machine, std::optional<std::uint32_t> winExecAnswer)
       : machine_(machine), winExecAnswer_(winExecAnswer) {}
 
-  // Every call by name, in order.
+  // Every call by name, in order, but the log's.
   const std::vector<std::string>& Calls() const { return calls_; }
+  // The log's calls (OpenLogFile, AppendLogFile, CloseLogFile,
+  // GetLocalTime) by name, in order.
+  const std::vector<std::string>& LogCalls() const { return logCalls_; }
   // Every path handed to RegOpenKeyExA, in order.
   const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
   const std::vector<Query>& Queries() const { return queries_; }
@@ -85,6 +90,7 @@ class ObservingApi final : public WindowsApi {
   std::optional<std::uint32_t> winExecAnswer_;
   std::map<RegKey, std::string> open_;
   std::vector<std::string> calls_;
+  std::vector<std::string> logCalls_;
   std::vector<std::string> openedPaths_;
   std::vector<Query> queries_;
   std::vector<Start> starts_;

@@ -1,7 +1,9 @@
-// The whole program on a machine that the fuzz input arranges: Main, a
-// click, and a second click when the first one left a failure message.
-// Every run is judged against what the arrangement says must happen
-// (expectation.h), not only against crashing.
+// The whole program on a machine and a command line that the fuzz input
+// arranges: Main, a click, and a second click when the first one left a
+// failure message; with /silent, Main alone; with bad arguments or /help,
+// Main alone, which must touch nothing. Every run is judged against what
+// the arrangement says must happen (expectation.h), not only against
+// crashing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "expectation.h"
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
+#include "flow/options.h"
 #include "invariant.h"
 #include "observing_api.h"
 #include "platform/simulated_machine.h"
@@ -33,11 +36,16 @@ constexpr unsigned kExitStarted = 0;
 constexpr unsigned kExitRegistryFailure = 1;
 constexpr unsigned kExitNotFound = 2;
 constexpr unsigned kExitStartFailure = 3;
+constexpr unsigned kExitBadArguments = 8;
+constexpr unsigned kExitHelp = 0;
+
+const std::string kWaitingMessage =
+    "\nWaiting for the previous version's uninstaller to finish...\n\nSetup continues when it is done.";
+const std::string kLogStamp = "2024-05-06 07:08:09.010 ";
+const std::string kLogFirstLine = "tamsel 1.0.0, command line: tamsel.exe";
 
 constexpr std::uint32_t kSetWindowPosNoSize = 1;
 constexpr std::uint32_t kStartedAbove = 32;
-
-std::string EntryPath(int number) { return std::string(kUninstallKey) + "\\ST5UNST #" + std::to_string(number); }
 
 std::size_t CountOf(const std::vector<std::string>& calls, const std::string& name) {
   return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), name));
@@ -59,6 +67,30 @@ struct Run {
   RecordingForm& form;
   ModTamsel& mod;
   FrmTamsel& frm;
+
+  bool Silent() const { return expect.switches.silent; }
+  bool Waits() const { return expect.switches.wait; }
+  // The found entry's command started (watched with /wait).
+  bool Started() const {
+    if (Waits()) return !api.WatchedStarts().empty() && api.WatchedStarts().front().answer.error == kErrorSuccess;
+    return !api.Starts().empty() &&
+           static_cast<std::int32_t>(api.Starts().front().answer) > static_cast<std::int32_t>(kStartedAbove);
+  }
+  // The entry is read again after a wait that saw everything end.
+  bool ReadsEntryAgain() const { return Waits() && Started() && expect.waitAllEnded; }
+  // The exit code the run must end with.
+  unsigned FinalExitCode() const {
+    switch (expect.outcome) {
+      case Outcome::kHkeyError:
+        return kExitRegistryFailure;
+      case Outcome::kNotFound:
+        return kExitNotFound;
+      case Outcome::kFound:
+        break;
+    }
+    if (!Started()) return kExitStartFailure;
+    return Waits() ? expect.waitExitCode : kExitStarted;
+  }
 };
 
 void CheckAfterMain(const Run& run) {
@@ -85,6 +117,7 @@ void CheckRegistryReads(const Run& run) {
     const int last = expect.outcome == Outcome::kFound ? expect.foundNumber : 100;
     for (int number = 1; number <= last; ++number) expected.push_back(EntryPath(number));
     if (expect.outcome == Outcome::kFound) expected.push_back(EntryPath(expect.foundNumber));
+    if (run.ReadsEntryAgain()) expected.push_back(EntryPath(expect.foundNumber));
   }
   Require(run.api.OpenedPaths() == expected,
           "keys opened: the Uninstall key, then entries 1.." +
@@ -93,6 +126,7 @@ void CheckRegistryReads(const Run& run) {
               " opens seen, " + std::to_string(expected.size()) + " expected");
 
   bool commandRead = false;
+  bool readAgain = false;
   const auto& queries = run.api.Queries();
   for (std::size_t i = 0; i < queries.size(); ++i) {
     const auto& query = queries[i];
@@ -105,7 +139,12 @@ void CheckRegistryReads(const Run& run) {
     } else {
       Require(query.valueName == "DisplayName", "only DisplayName and UninstallString are read, not \"" +
                                                     query.valueName + "\"");
-      Require(!commandRead, "no DisplayName is read after the UninstallString");
+      if (commandRead) {
+        Require(run.ReadsEntryAgain(), "no DisplayName is read after the UninstallString, but after the wait");
+        Require(query.path.empty() || query.path == EntryPath(expect.foundNumber),
+                "after the wait the found entry's DisplayName is read again");
+        readAgain = true;
+      }
     }
     if (!query.sizeQuery) {
       Require(i > 0 && queries[i - 1].sizeQuery && queries[i - 1].valueName == query.valueName &&
@@ -113,6 +152,7 @@ void CheckRegistryReads(const Run& run) {
               "a value's data is queried right after its size");
     }
   }
+  Require(!run.ReadsEntryAgain() || readAgain, "after the wait the found entry's DisplayName is read again");
 }
 
 // The calls of the first click, in order. Each value read is an open, a size
@@ -123,7 +163,7 @@ void CheckRegistryReads(const Run& run) {
 void CheckCallOrder(const Run& run) {
   const Expectation& expect = run.expect;
   const auto& calls = run.api.Calls();
-  std::size_t at = 1;  // past Main's SetWindowPos
+  std::size_t at = run.Silent() ? 0 : 1;  // past Main's SetWindowPos
   const auto next = [&](const char* name) {
     if (at < calls.size() && calls[at] == name) {
       ++at;
@@ -150,11 +190,17 @@ void CheckCallOrder(const Run& run) {
   if (expect.outcome == Outcome::kFound) {
     read("the UninstallString");
     expectNext("RegCloseKey", "to close the Uninstall key");
-    expectNext("WinExec", "to start the command");
+    expectNext(run.Waits() ? "StartWatched" : "WinExec", "to start the command");
   }
   if (expect.shortcutLookedFor) {
     expectNext("GetWindowsDirectoryA", "to find the shortcut");
     if (next("PlainFileExists")) next("RemoveFile");
+  }
+  if (run.Waits() && run.Started()) {
+    if (!run.Silent()) expectNext("SetWindowPos", "to leave the topmost band before the wait");
+    expectNext("WaitWatched", "to wait for the uninstall command");
+    if (run.ReadsEntryAgain()) read("the found entry's DisplayName again");
+    expectNext("CloseWatch", "after the wait");
   }
   Require(at == calls.size(), "the first click makes no call after call " + std::to_string(at) + " (" +
                                   (at < calls.size() ? calls[at] : std::string()) + ")");
@@ -163,31 +209,80 @@ void CheckCallOrder(const Run& run) {
 void CheckStart(const Run& run) {
   const Expectation& expect = run.expect;
   const auto& starts = run.api.Starts();
+  const auto& watchedStarts = run.api.WatchedStarts();
   if (expect.outcome != Outcome::kFound) {
-    Require(starts.empty(), "nothing is started unless an entry is found");
+    Require(starts.empty() && watchedStarts.empty(), "nothing is started unless an entry is found");
     return;
   }
-  Require(starts.size() == 1, "the found entry's command is started once");
-  const auto& start = starts.front();
-  Require(std::find(expect.commands.begin(), expect.commands.end(), start.commandLine) != expect.commands.end(),
+  std::string commandLine;
+  std::string answer;
+  std::size_t keysOpen = 0;
+  if (run.Waits()) {
+    Require(starts.empty(), "with /wait nothing is started through WinExec");
+    Require(watchedStarts.size() == 1, "with /wait the found entry's command is started watched, once");
+    commandLine = watchedStarts.front().commandLine;
+    keysOpen = watchedStarts.front().keysOpen;
+    answer = "error " + std::to_string(watchedStarts.front().answer.error);
+  } else {
+    Require(watchedStarts.empty(), "without /wait nothing is started watched");
+    Require(starts.size() == 1, "the found entry's command is started once");
+    commandLine = starts.front().commandLine;
+    keysOpen = starts.front().keysOpen;
+    answer = "answer " + std::to_string(starts.front().answer);
+  }
+  Require(std::find(expect.commands.begin(), expect.commands.end(), commandLine) != expect.commands.end(),
           "the command started is the UninstallString of \"ST5UNST #" + std::to_string(expect.foundNumber) +
-              "\" as read, not \"" + start.commandLine + "\"");
-  Require(start.keysOpen == 0, "the Uninstall key is closed before the command starts");
-  const bool started = static_cast<std::int32_t>(start.answer) > static_cast<std::int32_t>(kStartedAbove);
-  Require(!expect.mustStart || started, "a command naming an existing program starts (answer " +
-                                             std::to_string(start.answer) + ")");
-  Require(!expect.mustNotStart || !started, "a blank command does not start (answer " +
-                                                std::to_string(start.answer) + ")");
+              "\" as read, not \"" + commandLine + "\"");
+  Require(keysOpen == 0, "the Uninstall key is closed before the command starts");
+  const bool started = run.Started();
+  Require(!expect.mustStart || started, "a command naming an existing program starts (" + answer + ")");
+  Require(!expect.mustNotStart || !started, "a blank command does not start (" + answer + ")");
 
+  if (run.Silent()) return;  // the window's side is checked below
   if (started) {
-    Require(run.form.exitCodes == std::vector<unsigned>{kExitStarted}, "a started command ends the program with 0");
-    Require(run.form.captions == std::vector<std::string>{kFirstMessage}, "no second message once started");
+    const std::vector<std::string> captions =
+        run.Waits() ? std::vector<std::string>{kFirstMessage, kWaitingMessage} : std::vector<std::string>{kFirstMessage};
+    Require(run.form.captions == captions, run.Waits() ? "once started, the window says that it waits"
+                                                       : "no second message once started");
     Require(run.mod.ButtonState == kStateContinue, "ButtonState stays \"Continue\" when the program ends at once");
   } else {
-    Require(run.form.exitCodes.empty(), "a failed start does not end the program (answer " +
-                                            std::to_string(start.answer) + ")");
+    Require(run.form.exitCodes.empty(), "a failed start does not end the program (" + answer + ")");
     Require(run.mod.MessageText == kStartFailure, "a failed start shows the start-failure message");
   }
+}
+
+// With /wait, once started: the window (without /silent) disables its
+// button and leaves the topmost band; the wait has the limit asked for and
+// ends as the arranged tree says.
+void CheckWait(const Run& run) {
+  const Expectation& expect = run.expect;
+  const auto& waits = run.api.Waits();
+  if (!(run.Waits() && run.Started())) {
+    Require(waits.empty() && run.api.ClosedWatches().empty(), "no wait without a watched start");
+    return;
+  }
+  Require(waits.size() == 1, "the wait happens once");
+  Require(waits.front().watch == run.api.WatchedStarts().front().answer.watch, "the wait is on the started watch");
+  Require(waits.front().timeoutMs == expect.switches.timeoutMs,
+          "the wait's limit is " + std::to_string(expect.switches.timeoutMs) + " ms, not " +
+              std::to_string(waits.front().timeoutMs));
+  const WaitEnd end = waits.front().result.end;
+  Require(expect.waitAllEnded ? end == WaitEnd::AllEnded : end != WaitEnd::AllEnded,
+          expect.waitAllEnded ? "the wait sees everything end" : "the wait does not see everything end");
+  Require(run.api.ClosedWatches() == std::vector<ProcessWatch>{waits.front().watch}, "the watch is closed once");
+  Require(run.machine.OpenWatches() == 0, "no watch stays open");
+
+  const auto& positions = run.machine.WindowPosCalls();
+  if (run.Silent()) {
+    Require(positions.empty(), "with /silent no window is stacked");
+    return;
+  }
+  Require(positions.size() == 2, "SetWindowPos is called at load and before the wait");
+  const auto& call = positions.back();
+  Require(call.window == RecordingForm::kHandle && call.insertAfter == kHwndNoTopmost && call.x == 0 && call.y == 0 &&
+              call.cx == 0 && call.cy == 0 && call.flags == (kSwpNoMove | kSwpNoSize | kSwpNoActivate),
+          "SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)");
+  Require(!run.form.buttonEnabled, "the button is disabled while the program waits");
 }
 
 void CheckShortcut(const Run& run) {
@@ -205,7 +300,7 @@ void CheckShortcut(const Run& run) {
   }
   Require(CountOf(calls, "GetWindowsDirectoryA") == 1, "the Windows directory is asked for once");
   if (expect.outcome == Outcome::kFound) {
-    Require(IndexOf(calls, "GetWindowsDirectoryA") > IndexOf(calls, "WinExec"),
+    Require(IndexOf(calls, "GetWindowsDirectoryA") > IndexOf(calls, run.Waits() ? "StartWatched" : "WinExec"),
             "the shortcut is removed after the start");
   }
   if (expect.windowsDirUnreadable) {
@@ -242,11 +337,68 @@ void CheckFiles(const Run& run) {
             "\"" + file.path + "\" " + (gone ? "is deleted" : "still exists"));
     if (!gone) ++remaining;
   }
-  Require(run.machine.Files().size() == remaining, "no file appears");
+  const SwitchesExpected& switches = run.expect.switches;
+  const bool logMade = switches.logOpens && !switches.bad && !switches.help;
+  Require(run.machine.FileExists(kOpenableLog) == logMade, logMade ? "the log is made" : "no log is made");
+  Require(run.machine.Files().size() == remaining + (logMade ? 1 : 0), "no file appears but the log");
+}
+
+// The log: opened after the arguments were accepted, a stamped line per
+// AppendLogFile, the version and command line first, one line per entry
+// looked at, the exit code last, closed at the end. One that cannot be
+// opened or written holds nothing.
+void CheckLog(const Run& run) {
+  const SwitchesExpected& switches = run.expect.switches;
+  const auto& logCalls = run.api.LogCalls();
+  if (switches.logPath.empty() || switches.bad || switches.help) {
+    Require(logCalls.empty(), "without an accepted /log nothing is logged");
+    return;
+  }
+  Require(run.api.LogPaths() == std::vector<std::string>{switches.logPath}, "the log is opened once, at its path");
+  Require(run.machine.OpenLogs() == 0, "the log is closed at the end");
+  if (!switches.logOpens) {
+    Require(logCalls == std::vector<std::string>{"OpenLogFile"}, "a log that does not open is left alone");
+    return;
+  }
+  const auto appends = static_cast<std::size_t>(std::count(logCalls.begin(), logCalls.end(), "AppendLogFile"));
+  Require(appends == run.api.LogWrites().size(), "every write is seen");
+  const std::string content = run.machine.FileContent(kOpenableLog);
+  if (run.expect.logWritesFail) {
+    Require(content.empty(), "a log whose writes fail holds nothing");
+    return;
+  }
+  std::size_t entryLines = 0;
+  std::string lastText;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < content.size();) {
+    const std::size_t end = content.find("\r\n", at);
+    Require(end != std::string::npos, "every log line ends with CR LF");
+    const std::string line = content.substr(at, end - at);
+    Require(line.compare(0, kLogStamp.size(), kLogStamp) == 0, "every log line begins with the time stamp");
+    const std::string text = line.substr(kLogStamp.size());
+    for (const char c : text) {
+      Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a log line holds no control character");
+    }
+    if (lines == 0) Require(text.compare(0, kLogFirstLine.size(), kLogFirstLine) == 0, "the log begins with the version");
+    if (text.compare(0, 9, "ST5UNST #") == 0 && text.find(": DisplayName") != std::string::npos) ++entryLines;
+    if (text.compare(0, 9, "ST5UNST #") == 0 && text.find(": key did not open") != std::string::npos) ++entryLines;
+    lastText = text;
+    ++lines;
+    at = end + 2;
+  }
+  Require(lines == appends, "one line per write");
+  const unsigned exitCode = run.form.exitCodes.empty() ? 0 : run.form.exitCodes.back();
+  Require(lastText == "exit code " + std::to_string(exitCode), "the log ends with the exit code, not \"" + lastText + "\"");
+  const Expectation& expect = run.expect;
+  const std::size_t looked =
+      expect.outcome == Outcome::kHkeyError ? 0 : expect.outcome == Outcome::kFound ? expect.foundNumber : 100;
+  Require(entryLines == looked,
+          "one log line per entry looked at: " + std::to_string(entryLines) + " for " + std::to_string(looked));
 }
 
 void CheckKeysClosed(const Run& run) {
-  const bool rootStaysOpen = run.expect.outcome == Outcome::kNotFound;
+  const bool nothingDone = run.expect.switches.bad || run.expect.switches.help;
+  const bool rootStaysOpen = run.expect.outcome == Outcome::kNotFound && !nothingDone;
   const std::vector<std::string> expected =
       rootStaysOpen ? std::vector<std::string>{std::string(kUninstallKey)} : std::vector<std::string>{};
   Require(run.api.OpenKeys() == expected && run.machine.OpenKeys() == expected,
@@ -259,7 +411,21 @@ void CheckFirstClick(const Run& run, std::size_t callsAtEnd) {
   CheckRegistryReads(run);
   CheckCallOrder(run);
   CheckStart(run);
+  CheckWait(run);
   CheckShortcut(run);
+
+  if (run.Silent()) {
+    Require(run.form.events == std::vector<std::string>{"end"},
+            "with /silent the window is never loaded or shown, and no message box appears");
+    Require(run.form.exitCodes == std::vector<unsigned>{run.FinalExitCode()},
+            "with /silent the program ends once, with " + std::to_string(run.FinalExitCode()));
+    Require(callsAtEnd == run.api.Calls().size(), "nothing runs after the program ends");
+    return;
+  }
+  if (run.Started()) {
+    Require(run.form.exitCodes == std::vector<unsigned>{run.FinalExitCode()},
+            "a started command ends the program with " + std::to_string(run.FinalExitCode()));
+  }
 
   switch (run.expect.outcome) {
     case Outcome::kHkeyError:
@@ -281,21 +447,37 @@ void CheckFirstClick(const Run& run, std::size_t callsAtEnd) {
           "the failure message is put into the label once");
 }
 
-unsigned ExitCodeAtEnd(const Run& run) {
-  if (run.expect.outcome == Outcome::kHkeyError) return kExitRegistryFailure;
-  if (run.expect.outcome == Outcome::kNotFound) return kExitNotFound;
-  return kExitStartFailure;
-}
-
 void CheckSecondClick(const Run& run) {
   const std::size_t callsBefore = run.api.Calls().size();
   const std::vector<std::string> captionsBefore = run.form.captions;
   run.frm.cmdOK_Click();
   RequireState(run.mod, "after the second click");
-  Require(run.form.exitCodes == std::vector<unsigned>{ExitCodeAtEnd(run)},
-          "the second click ends the program with " + std::to_string(ExitCodeAtEnd(run)));
+  Require(run.form.exitCodes == std::vector<unsigned>{run.FinalExitCode()},
+          "the second click ends the program with " + std::to_string(run.FinalExitCode()));
   Require(run.api.Calls().size() == callsBefore, "the second click calls Windows for nothing");
   Require(run.form.captions == captionsBefore, "the second click shows no message");
+}
+
+// Bad arguments and /help: a message box at most, the exit code, and no
+// call at all: no registry read, no start, no deletion, no log.
+void CheckNothingDone(const Run& run) {
+  const SwitchesExpected& switches = run.expect.switches;
+  Require(run.api.Calls().empty() && run.api.LogCalls().empty(),
+          switches.bad ? "bad arguments touch nothing" : "/help touches nothing");
+  const unsigned code = switches.bad ? kExitBadArguments : kExitHelp;
+  Require(run.form.exitCodes == std::vector<unsigned>{code}, "the program ends once with " + std::to_string(code));
+  std::vector<std::string> events;
+  if (!switches.silent) events.push_back(switches.bad ? "error box" : "box");
+  events.push_back("end");
+  Require(run.form.events == events, switches.silent ? "with /silent only the end, no message box"
+                                                     : "a message box, then the end");
+  Require(run.machine.ProcessStarts().empty() && run.machine.WatchedStarts().empty(), "nothing is started");
+}
+
+std::string CommandLine(const std::vector<std::string>& arguments) {
+  std::string line = "tamsel.exe";
+  for (const auto& argument : arguments) line += " " + argument;
+  return line;
 }
 
 }  // namespace
@@ -309,11 +491,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetSituation(&arrangement);
   const Expectation expect = Expect(arrangement);
 
+  const std::vector<std::string_view> arguments(arrangement.arguments.begin(), arrangement.arguments.end());
+  ParsedOptions parsed = ParseOptions(arguments);
+  Require(parsed.ok == !expect.switches.bad, expect.switches.bad ? "the arguments are refused" : "the arguments are accepted");
+  Require(parsed.options.silent == expect.switches.silent, "/silent is seen as given");
+  parsed.options.commandLine = CommandLine(arrangement.arguments);
+
   SimulatedMachine machine;
   Apply(arrangement, machine);
   ObservingApi api(machine, arrangement.winExecResult);
   RecordingForm form;
-  ModTamsel mod(api, form);
+  ModTamsel mod(api, form, std::move(parsed));
   FrmTamsel frm(mod, api, form);
   form.onLoad = [&frm] { frm.Form_Load(); };
   std::size_t callsAtEnd = 0;
@@ -321,12 +509,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Run run{expect, machine, api, form, mod, frm};
 
   mod.Main();
-  CheckAfterMain(run);
-  frm.cmdOK_Click();
-  CheckFirstClick(run, callsAtEnd);
-  if (mod.ButtonState == kStateEnd) CheckSecondClick(run);
+  if (expect.switches.bad || expect.switches.help) {
+    CheckNothingDone(run);
+  } else {
+    if (!expect.switches.silent) {
+      CheckAfterMain(run);
+      frm.cmdOK_Click();
+    }
+    CheckFirstClick(run, callsAtEnd);
+    if (!expect.switches.silent && mod.ButtonState == kStateEnd) CheckSecondClick(run);
+  }
   CheckFiles(run);
   CheckKeysClosed(run);
+  CheckLog(run);
   Require(machine.ProcessStarts().size() == api.Starts().size(), "every start went to the machine");
 
   SetSituation(nullptr);

@@ -8,12 +8,6 @@
 #include "registry/uninstall_entries.h"
 
 namespace tamsel {
-namespace {
-
-constexpr std::string_view kProductName = "Quarbelt";
-
-}  // namespace
-
 FindOutcome FrmTamsel::FindPreviousInstall() {
   FindOutcome answer;
   // Opened only to prove that the Uninstall key opens with the rights asked

@@ -14,6 +14,9 @@ inline constexpr std::string_view UninstallEntryPrefix = "ST5UNST #";
 inline constexpr int kFirstEntryNumber = 1;
 inline constexpr int kLastEntryNumber = 100;
 
+// An entry is the product's when its DisplayName begins with this.
+inline constexpr std::string_view kProductName = "Quarbelt";
+
 inline constexpr std::string_view kDisplayNameValue = "DisplayName";
 inline constexpr std::string_view kUninstallStringValue = "UninstallString";
 

@@ -10,7 +10,6 @@
 namespace tamsel {
 namespace {
 
-constexpr std::string_view kProductName = "Quarbelt";
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 
 std::string UninstallerExitCode(const WaitResult& result) {

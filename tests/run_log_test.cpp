@@ -1,0 +1,262 @@
+// /log=PATH: the run's record, a time-stamped line per event, appended to
+// the file; a log that cannot be opened or written changes nothing else.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "switched_program.h"
+
+namespace tamsel::testing {
+namespace {
+
+using Behaviour = SimulatedMachine::ProgramBehaviour;
+
+const std::string kStamp = "2024-05-06 07:08:09.010 ";
+const std::string kLogSwitch = "/log=" + kLogPath;
+const std::string kVersionLine = "tamsel 1.0.0, command line: tamsel.exe " + kLogSwitch;
+const std::string kCommand = "\"" + kUninstaller + "\" /u";
+const std::string kShortcutDeleted = "shortcut \"" + kShortcut + "\": deleted";
+
+std::string Lines(const std::vector<std::string>& texts) {
+  std::string content;
+  for (const auto& text : texts) content += kStamp + text + "\r\n";
+  return content;
+}
+
+struct LogCase {
+  const char* name;
+  std::vector<std::string_view> moreArguments;
+  std::function<void(SimulatedMachine&)> arrange;  // on top of ArrangeFound
+  std::vector<std::string> lines;                  // after the version line
+};
+
+const LogCase kLogCases[] = {
+    {"started", {}, [](auto&) {},
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "WinExec \"" + kCommand + "\" answered 33: started",
+      kShortcutDeleted, "exit code 0"}},
+    {"registry failure", {}, [](auto& m) { m.DenyWriteRights(kUninstallKey); },
+     {"Uninstall key did not open (status 5)", kShortcutDeleted, "exit code 1"}},
+    {"start failure", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
+      "WinExec \"C:\\gone.exe\" answered 2: not started", kShortcutDeleted, "exit code 3"}},
+    {"start failure, shortcut read-only", {"/silent"},
+     [](auto& m) {
+       m.SetText(EntryKey(1), "UninstallString", "");
+       m.AddFile(kShortcut, kFileAttributeReadonly);
+     },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"\"",
+      "WinExec \"\" answered 2: not started", "shortcut \"" + kShortcut + "\": not deleted (status 5)",
+      "exit code 3"}},
+    {"started, no shortcut, command a number", {"/silent"},
+     [](auto& m) {
+       m.SetDword(EntryKey(1), "UninstallString", 1234);
+       m.AnswerWinExecWith(33);
+       m.RemoveFile(kShortcut.c_str());
+     },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString 1234 (a number)",
+      "WinExec \"1234\" answered 33: started", "shortcut \"" + kShortcut + "\": not there as a plain file",
+      "exit code 0"}},
+    {"registry failure, Windows directory unknown", {"/silent"},
+     [](auto& m) {
+       m.RemoveKey(kUninstallKey);
+       m.FailWindowsDirectory();
+     },
+     {"Uninstall key did not open (status 2)", "shortcut not looked for: GetWindowsDirectoryA answered 0",
+      "exit code 1"}},
+    {"wait: the copy removes the entry", {"/wait"},
+     [](auto& m) {
+       m.SetProgramBehaviour(kUninstaller, {.exitCode = 0, .copies = {{.runsMs = 5000, .removesKeyAtEnd = EntryKey(1)}}});
+     },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "waiting without a time limit", "wait over: everything has ended; the uninstaller's exit code 0",
+      "after the wait, ST5UNST #1: key did not open (status 2): gone", "exit code 0"}},
+    {"wait: cancelled", {"/wait=600", "/silent"},
+     [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .exitCode = 1}); },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "waiting at most 600 s", "wait over: everything has ended; the uninstaller's exit code 1",
+      "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
+    {"wait: timed out", {"/wait=2"},
+     [](auto& m) {
+       m.SetProgramBehaviour(kUninstaller, {.exitCode = 0, .copies = {{.runsMs = 5000, .removesKeyAtEnd = EntryKey(1)}}});
+     },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "waiting at most 2 s",
+      "wait over: the time ran out while something still runs; the uninstaller's exit code 0", "exit code 7"}},
+    {"wait: timed out on the started process", {"/wait=2"},
+     [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 9000}); },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "waiting at most 2 s", "wait over: the time ran out while something still runs; the uninstaller still runs",
+      "exit code 7"}},
+    {"wait: no job", {"/wait"}, [](auto& m) { m.RefuseJobsWith(kErrorAccessDenied); },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "job could not be assigned (error 5): the wait covers the started process alone", kShortcutDeleted,
+      "waiting without a time limit", "wait over: everything has ended; the uninstaller's exit code 0",
+      "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
+    {"wait: the wait fails", {"/wait"}, [](auto& m) { m.FailWaitsWith(kErrorInvalidParameter); },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "waiting without a time limit",
+      "wait failed (error 87); taken as the time running out; the uninstaller's exit code 0", "exit code 7"}},
+    {"wait: start failure", {"/wait"}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
+      "CreateProcessA \"C:\\gone.exe\" failed (error 2): not started", kShortcutDeleted, "exit code 3"}},
+};
+
+TEST(RunLogTest, LinesForEachOutcome) {
+  for (const auto& c : kLogCases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+    c.arrange(m);
+    std::vector<std::string_view> arguments{kLogSwitch};
+    arguments.insert(arguments.end(), c.moreArguments.begin(), c.moreArguments.end());
+    SwitchedProgram program(m, Parse(arguments));
+    program.Run();
+
+    std::vector<std::string> lines{kVersionLine};
+    for (const auto argument : c.moreArguments) lines.front() += " " + std::string(argument);
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(m.FileContent(kLogPath), Lines(lines));
+    EXPECT_EQ(m.OpenLogs(), 0u);
+    ASSERT_EQ(program.form.exitCodes.size(), 1u);
+    EXPECT_EQ(lines.back(), "exit code " + std::to_string(program.form.exitCodes[0]));
+  }
+}
+
+TEST(RunLogTest, EachEntryLookedAtAndWhyItWasNotRead) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetLocalTime({2024, 12, 31, 23, 59, 59, 999});
+  m.SetText(EntryKey(1), "DisplayName", "Other 1.0");
+  m.SetDword(EntryKey(2), "DisplayName", 0xFFFFFFFFu);
+  m.SetValue(EntryKey(3), "DisplayName", kRegBinary, "Quarbelt");
+  m.SetText(EntryKey(4), "DisplayName", "Quarbelt");
+  m.DenyWriteRights(EntryKey(4));
+  m.SetText(EntryKey(5), "Publisher", "Quarbelt");
+  m.SetText(EntryKey(6), "DisplayName", "Two\nlines\r");
+  m.SetText(EntryKey(7), "DisplayName", "ab");
+  m.GrowAfterSizeQuery(EntryKey(7), "DisplayName", std::string("Quarbelt grown\0", 15));
+  SwitchedProgram program(m, Parse({kLogSwitch, "/silent"}));
+  program.mod.Main();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitNotFound});
+
+  std::vector<std::string> lines{kVersionLine + " /silent",
+                                 "ST5UNST #1: DisplayName \"Other 1.0\"",
+                                 "ST5UNST #2: DisplayName -1 (a number)",
+                                 "ST5UNST #3: DisplayName is neither text nor a number",
+                                 "ST5UNST #4: key did not open (status 5)",
+                                 "ST5UNST #5: DisplayName not read (status 2)",
+                                 "ST5UNST #6: DisplayName \"Two\\x0Alines\\x0D\"",
+                                 "ST5UNST #7: DisplayName not read (status 234)"};
+  for (int number = 8; number <= 100; ++number) {
+    lines.push_back("ST5UNST #" + std::to_string(number) + ": key did not open (status 2)");
+  }
+  lines.push_back("not found: no DisplayName begins with \"Quarbelt\"");
+  lines.push_back("exit code 2");
+  std::string expected;
+  for (const auto& text : lines) expected += "2024-12-31 23:59:59.999 " + text + "\r\n";
+  EXPECT_EQ(m.FileContent(kLogPath), expected);
+}
+
+TEST(RunLogTest, AppendsToWhatIsThere) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+  m.AddFile(kLogPath, kFileAttributeArchive, "an earlier run\r\n");
+  m.RemoveKey(kUninstallKey);
+  for (int run = 0; run < 2; ++run) {
+    SwitchedProgram program(m, Parse({kLogSwitch, "/silent"}));
+    program.mod.Main();
+  }
+  const std::string oneRun = Lines({kVersionLine + " /silent", "Uninstall key did not open (status 2)",
+                                    "shortcut \"" + kShortcut + "\": deleted", "exit code 1"});
+  const std::string secondRun = Lines({kVersionLine + " /silent", "Uninstall key did not open (status 2)",
+                                       "shortcut \"" + kShortcut + "\": not there as a plain file", "exit code 1"});
+  EXPECT_EQ(m.FileContent(kLogPath), "an earlier run\r\n" + oneRun + secondRun);
+}
+
+// The calls a run makes that are not the log's.
+std::vector<std::string> WithoutLogCalls(std::vector<std::string> calls) {
+  const auto isLogCall = [](const std::string& call) {
+    return call == "OpenLogFile" || call == "AppendLogFile" || call == "CloseLogFile" || call == "GetLocalTime";
+  };
+  calls.erase(std::remove_if(calls.begin(), calls.end(), isLogCall), calls.end());
+  return calls;
+}
+
+TEST(RunLogTest, ALogThatCannotBeOpenedOrWrittenChangesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(SimulatedMachine&)> breakLog;
+    std::string logPath;
+  } logs[] = {
+      {"open refused", [](auto& m) { m.FailLogOpensWith(kErrorAccessDenied); }, kLogPath},
+      {"folder missing", [](auto&) {}, "C:\\No Such Folder\\tamsel.log"},
+      {"read-only file", [](auto& m) { m.AddFile(kLogPath, kFileAttributeReadonly, "old"); }, kLogPath},
+      {"writes fail", [](auto& m) { m.FailLogAppendsWith(112); }, kLogPath},
+  };
+  for (const auto& log : logs) {
+    for (const auto& c : kLogCases) {
+      SCOPED_TRACE(std::string(log.name) + ", " + c.name);
+      SimulatedMachine plainMachine;
+      ArrangeFound(plainMachine);
+      c.arrange(plainMachine);
+      log.breakLog(plainMachine);
+      SwitchedProgram plain(plainMachine, Parse(c.moreArguments));
+      plain.Run();
+
+      SimulatedMachine m;
+      ArrangeFound(m);
+      c.arrange(m);
+      log.breakLog(m);
+      const std::string logSwitch = "/log=" + log.logPath;
+      std::vector<std::string_view> arguments{logSwitch};
+      arguments.insert(arguments.end(), c.moreArguments.begin(), c.moreArguments.end());
+      SwitchedProgram logged(m, Parse(arguments));
+      logged.Run();
+
+      EXPECT_EQ(logged.form.exitCodes, plain.form.exitCodes);
+      EXPECT_EQ(logged.form.events, plain.form.events);
+      EXPECT_EQ(logged.form.captions, plain.form.captions);
+      EXPECT_EQ(WithoutLogCalls(m.Calls()), plainMachine.Calls());
+      // The log file may have been made, but nothing was written into it.
+      std::vector<std::string> files = m.Files();
+      files.erase(std::remove(files.begin(), files.end(), log.logPath), files.end());
+      std::vector<std::string> plainFiles = plainMachine.Files();
+      plainFiles.erase(std::remove(plainFiles.begin(), plainFiles.end(), log.logPath), plainFiles.end());
+      EXPECT_EQ(files, plainFiles);
+      EXPECT_EQ(m.FileContent(log.logPath), plainMachine.FileContent(log.logPath));
+      EXPECT_EQ(m.OpenLogs(), 0u);
+    }
+  }
+}
+
+TEST(RunLogTest, NoLogNoLogCalls) {
+  for (const auto& c : kLogCases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    c.arrange(m);
+    SwitchedProgram program(m, Parse(c.moreArguments));
+    program.Run();
+    EXPECT_EQ(WithoutLogCalls(m.Calls()), m.Calls());
+  }
+}
+
+}  // namespace
+}  // namespace tamsel::testing

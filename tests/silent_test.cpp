@@ -1,0 +1,63 @@
+// /silent: no window and no message box; the click's work runs at once and
+// the program ends with the code the window would have ended with.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "switched_program.h"
+
+namespace tamsel::testing {
+namespace {
+
+TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
+  const struct {
+    const char* name;
+    std::function<void(SimulatedMachine&)> arrange;  // on top of ArrangeFound
+    unsigned exitCode;
+    bool shortcutRemains;
+    std::size_t starts;
+  } cases[] = {
+      {"found and started", [](auto&) {}, kExitUninstallStarted, false, 1},
+      {"uninstall key missing", [](auto& m) { m.RemoveKey(kUninstallKey); }, kExitRegistryFailure, false, 0},
+      {"uninstall key write-denied", [](auto& m) { m.DenyWriteRights(kUninstallKey); }, kExitRegistryFailure,
+       false, 0},
+      {"not found", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other 1.0"); }, kExitNotFound, true, 0},
+      {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
+       kExitStartFailure, false, 1},
+      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure, false,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine silentMachine;
+    ArrangeFound(silentMachine);
+    c.arrange(silentMachine);
+    SwitchedProgram silent(silentMachine, Parse({"/silent"}));
+    silent.mod.Main();
+
+    // Ended inside Main: no load, no show, no caption, no box, one end.
+    EXPECT_EQ(silent.form.events, std::vector<std::string>{"end"});
+    EXPECT_EQ(silent.form.exitCodes, std::vector<unsigned>{c.exitCode});
+    EXPECT_EQ(silentMachine.FileExists(kShortcut), c.shortcutRemains);
+    EXPECT_EQ(silentMachine.ProcessStarts().size(), c.starts);
+
+    // The same work as a click in the window, without the window's own
+    // stacking call.
+    SimulatedMachine windowMachine;
+    ArrangeFound(windowMachine);
+    c.arrange(windowMachine);
+    SwitchedProgram window(windowMachine, Parse({}));
+    window.Run();
+    EXPECT_EQ(window.form.exitCodes, std::vector<unsigned>{c.exitCode});
+    std::vector<std::string> windowCalls = windowMachine.Calls();
+    ASSERT_FALSE(windowCalls.empty());
+    EXPECT_EQ(windowCalls.front(), "SetWindowPos");
+    windowCalls.erase(windowCalls.begin());
+    EXPECT_EQ(silentMachine.Calls(), windowCalls);
+  }
+}
+
+}  // namespace
+}  // namespace tamsel::testing

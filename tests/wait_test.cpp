@@ -1,0 +1,214 @@
+// /wait: the uninstall command starts watched; the program waits for it and
+// every process it starts, then looks at the found entry again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "switched_program.h"
+
+namespace tamsel::testing {
+namespace {
+
+using Behaviour = SimulatedMachine::ProgramBehaviour;
+
+// Many uninstallers start a copy of themselves and end at once; the copy
+// does the work and removes the entry.
+const Behaviour kCopyRemovesEntry = {.exitCode = 0, .copies = {{.runsMs = 5000, .removesKeyAtEnd = EntryKey(1)}}};
+// The user cancels: everything ends, the entry stays.
+const Behaviour kCancelled = {.runsMs = 3000, .exitCode = 1};
+
+struct WaitCase {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::function<void(SimulatedMachine&)> arrange;  // on top of ArrangeFound
+  unsigned exitCode;
+  std::uint32_t timeoutMs;  // handed to WaitWatched
+  bool entryRemains;
+};
+
+const WaitCase kWaitCases[] = {
+    {"copy removes the entry", {"/wait"}, [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry); },
+     kExitUninstallStarted, kInfiniteWait, false},
+    {"copy removes the entry within the limit", {"/wait=6"},
+     [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry); }, kExitUninstallStarted, 6000, false},
+    {"cancelled", {"/wait"}, [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCancelled); }, kExitStillRegistered,
+     kInfiniteWait, true},
+    {"ends at once and leaves the entry", {"/wait=600"}, [](auto&) {}, kExitStillRegistered, 600000, true},
+    {"copy outlasts the limit", {"/wait=2"}, [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry); },
+     kExitWaitTimedOut, 2000, true},
+    {"longest limit", {"/wait=86400"},
+     [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 86400001, .removesKeyAtEnd = EntryKey(1)}); },
+     kExitWaitTimedOut, 86400000, true},
+    {"no job: the started process alone is waited for", {"/wait"},
+     [](auto& m) {
+       m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry);
+       m.RefuseJobsWith(kErrorAccessDenied);
+     },
+     kExitStillRegistered, kInfiniteWait, true},
+    {"no job, the started process removes the entry", {"/wait"},
+     [](auto& m) {
+       m.SetProgramBehaviour(kUninstaller, {.runsMs = 4000, .removesKeyAtEnd = EntryKey(1)});
+       m.RefuseJobsWith(kErrorAccessDenied);
+     },
+     kExitUninstallStarted, kInfiniteWait, false},
+    {"the wait fails", {"/wait"},
+     [](auto& m) {
+       m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry);
+       m.FailWaitsWith(kErrorInvalidHandle);
+     },
+     kExitWaitTimedOut, kInfiniteWait, true},
+};
+
+TEST(WaitTest, OutcomesAfterTheWait) {
+  for (const bool silent : {false, true}) {
+    for (const auto& c : kWaitCases) {
+      SCOPED_TRACE(std::string(c.name) + (silent ? " (silent)" : ""));
+      SimulatedMachine m;
+      ArrangeFound(m);
+      c.arrange(m);
+      std::vector<std::string_view> arguments = c.arguments;
+      if (silent) arguments.push_back("/silent");
+      SwitchedProgram program(m, Parse(arguments));
+      program.Run();
+
+      EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
+      EXPECT_TRUE(m.ProcessStarts().empty());  // no WinExec
+      ASSERT_EQ(m.WatchedStarts().size(), 1u);
+      EXPECT_EQ(m.WatchedStarts()[0].commandLine, "\"" + kUninstaller + "\" /u");
+      EXPECT_EQ(m.WatchedStarts()[0].showCommand, kSwShowNormal);
+      ASSERT_EQ(m.Waits().size(), 1u);
+      EXPECT_EQ(m.Waits()[0].timeoutMs, c.timeoutMs);
+      EXPECT_EQ(m.OpenWatches(), 0u);
+      EXPECT_EQ(m.OpenKeys(), std::vector<std::string>{});
+      EXPECT_FALSE(m.FileExists(kShortcut));
+      RegKey key = 0;
+      EXPECT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, EntryKey(1).c_str(), 0, kKeyQueryValue, &key) == 0,
+                c.entryRemains);
+      m.RegCloseKey(key);
+      // The button's message and state are the waiting ones until the end.
+      if (!silent) {
+        EXPECT_EQ(program.mod.MessageText, std::string(kWaitingMessage));
+      }
+    }
+  }
+}
+
+TEST(WaitTest, AfterEverythingEndedTheEntryDecides) {
+  const struct {
+    const char* name;
+    std::function<void(SimulatedMachine&)> arrange;  // entry 1 as it is after the wait
+    unsigned exitCode;
+  } cases[] = {
+      {"still Quarbelt", [](auto&) {}, kExitStillRegistered},
+      {"still Quarbelt, name alone", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Quarbelt"); },
+       kExitStillRegistered},
+      {"another product now", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other 1.0"); },
+       kExitUninstallStarted},
+      {"other letter case", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "quarbelt 2.4"); },
+       kExitUninstallStarted},
+      {"a number", [](auto& m) { m.SetDword(EntryKey(1), "DisplayName", 7); }, kExitUninstallStarted},
+      {"DisplayName gone", [](auto& m) { m.SetValue(EntryKey(1), "DisplayName", kRegNone, ""); },
+       kExitUninstallStarted},
+      {"entry gone", [](auto& m) { m.RemoveKey(EntryKey(1)); }, kExitUninstallStarted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    SwitchedProgram program(m, Parse({"/wait", "/silent"}));
+    program.frm.FoundEntryName = "ST5UNST #1";
+    program.frm.UninstallWatch = m.StartWatched(kUninstaller.c_str(), kSwShowNormal);
+    c.arrange(m);
+    EXPECT_EQ(program.frm.WaitForUninstall(), c.exitCode);
+    EXPECT_EQ(m.OpenWatches(), 0u);
+    EXPECT_TRUE(m.OpenKeys().empty());
+  }
+}
+
+TEST(WaitTest, WhileWaitingTheWindowSaysSoDisablesItsButtonAndLeavesTheTopmostBand) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry);
+  SwitchedProgram program(m, Parse({"/wait"}));
+  program.Run();
+
+  EXPECT_EQ(program.form.events,
+            (std::vector<std::string>{"load", "caption", "show", "caption", "disable", "end"}));
+  EXPECT_EQ(program.form.captions.back(),
+            "\nWaiting for the previous version's uninstaller to finish...\n\nSetup continues when it is done.");
+  EXPECT_FALSE(program.form.buttonEnabled);
+  ASSERT_EQ(m.WindowPosCalls().size(), 2u);
+  const auto& call = m.WindowPosCalls()[1];
+  EXPECT_EQ(call.window, RecordingForm::kHandle);
+  EXPECT_EQ(call.insertAfter, kHwndNoTopmost);
+  EXPECT_EQ(call.x, 0);
+  EXPECT_EQ(call.y, 0);
+  EXPECT_EQ(call.cx, 0);
+  EXPECT_EQ(call.cy, 0);
+  EXPECT_EQ(call.flags, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
+
+  // Start, shortcut, then the window leaves the band, then the wait, then
+  // the entry is read again and the watch closed.
+  const auto& calls = m.Calls();
+  const auto start = std::find(calls.begin(), calls.end(), "StartWatched");
+  ASSERT_NE(start, calls.end());
+  const std::vector<std::string> after(start, calls.end());
+  const std::vector<std::string> expected = {
+      "StartWatched",  "GetWindowsDirectoryA", "PlainFileExists", "RemoveFile",  "SetWindowPos",
+      "WaitWatched",   "RegOpenKeyExA",        "RegQueryValueExA", "RegCloseKey", "CloseWatch"};
+  EXPECT_EQ(after, expected);
+}
+
+TEST(WaitTest, SilentWaitTouchesNoWindow) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry);
+  SwitchedProgram program(m, Parse({"/silent", "/wait"}));
+  program.mod.Main();
+  EXPECT_EQ(program.form.events, std::vector<std::string>{"end"});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+  EXPECT_TRUE(m.WindowPosCalls().empty());
+}
+
+TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
+  const struct {
+    const char* name;
+    std::function<void(SimulatedMachine&)> arrange;
+  } cases[] = {
+      {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone\\unins.exe"); }},
+      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }},
+      {"CreateProcessA refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    c.arrange(m);
+    SwitchedProgram program(m, Parse({"/wait=30"}));
+    program.mod.Main();
+    program.frm.cmdOK_Click();
+    EXPECT_TRUE(program.form.exitCodes.empty());
+    EXPECT_EQ(program.mod.MessageText, kStartFailureMessage);
+    EXPECT_TRUE(program.form.buttonEnabled);
+    EXPECT_EQ(m.WatchedStarts().size(), 1u);
+    EXPECT_TRUE(m.Waits().empty());
+    EXPECT_EQ(m.WindowPosCalls().size(), 1u);  // only the load's topmost call
+    EXPECT_FALSE(m.FileExists(kShortcut));      // removed whatever the start's result
+    program.frm.cmdOK_Click();
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitStartFailure});
+
+    SimulatedMachine silentMachine;
+    ArrangeFound(silentMachine);
+    c.arrange(silentMachine);
+    SwitchedProgram silent(silentMachine, Parse({"/wait=30", "/silent"}));
+    silent.mod.Main();
+    EXPECT_EQ(silent.form.events, std::vector<std::string>{"end"});
+    EXPECT_EQ(silent.form.exitCodes, std::vector<unsigned>{kExitStartFailure});
+  }
+}
+
+}  // namespace
+}  // namespace tamsel::testing

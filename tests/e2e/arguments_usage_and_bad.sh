@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Arguments that end the program before it does anything, with a matching
 # entry and a shortcut in place to show that nothing is touched:
-#   /frobnicate         a message box (no window) naming it; Enter: 8
+#   /frobnicate         a message box (no window) naming it; OK: 8
 #   /silent /wait=abc   no box, no window: 8
 #   /?                  a message box with the switches and exit codes;
 #                       Enter: 0
@@ -20,7 +20,8 @@ e2e_start_program_with /frobnicate
 e2e_check "a bad switch: a message box, not the window" e2e_wait_until e2e_box_shown
 e2e_check "the box names the argument" e2e_child_with_text_containing '/frobnicate'
 e2e_check "the box lists the switches" e2e_child_with_text_containing '/wait'
-e2e_key Return
+# Clicked, not Enter: see "What Wine does differently" in README.md.
+e2e_click_child '"OK"'
 e2e_wait_exit
 e2e_check_eq "a bad switch: exit code 8 once the box is closed" 8 "$E2E_EXIT"
 

@@ -32,6 +32,7 @@ add_executable(platform_contract_tests
   ${contract_dir}/platform_contract_test.cpp
   ${contract_dir}/win32_contract_machine.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/win32_api.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_watch.cpp
 )
 target_link_libraries(platform_contract_tests PRIVATE tamsel_core gtest_main advapi32 kernel32)
 add_dependencies(platform_contract_tests contract_quick_exit)

@@ -1,6 +1,7 @@
 // The real calls. Each method passes its arguments through unchanged; the
 // handles cross the interface as their bits, and the registry functions'
 // status is their return value (they do not set the thread's last error).
+// The watched start and its wait are in win32_watch.cpp.
 #include "platform/win32_api.h"
 
 #include <windows.h>
@@ -11,6 +12,7 @@ namespace {
 
 HKEY ToHkey(RegKey key) { return reinterpret_cast<HKEY>(key); }
 HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+HANDLE ToHandle(LogFile log) { return reinterpret_cast<HANDLE>(log); }
 
 // DWORD is unsigned long here and std::uint32_t unsigned int: the same size,
 // different types, so the in-out sizes travel through a DWORD of their own
@@ -78,13 +80,42 @@ Status Win32Api::RemoveFile(const char* path) {
   return static_cast<Status>(::GetLastError());
 }
 
-// Not there yet: every start and log open fails as not implemented.
-WatchedStart Win32Api::StartWatched(const char*, std::uint32_t) { return WatchedStart{120, 0, false, 0}; }
-WaitResult Win32Api::WaitWatched(ProcessWatch, std::uint32_t) { return WaitResult{WaitEnd::Failed, 120, false, 0}; }
-void Win32Api::CloseWatch(ProcessWatch) {}
-Status Win32Api::OpenLogFile(const char*, LogFile* log) { if (log != nullptr) *log = 0; return 120; }
-Status Win32Api::AppendLogFile(LogFile, const char*, std::uint32_t) { return 120; }
-void Win32Api::CloseLogFile(LogFile) {}
-LocalTime Win32Api::GetLocalTime() { return LocalTime{}; }
+// The log is opened for appending only: each WriteFile then lands at the
+// file's end as one piece, also when another program appends to the same
+// file at the same time, and nothing already there can be overwritten.
+Status Win32Api::OpenLogFile(const char* path, LogFile* log) {
+  const HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool opened = file != INVALID_HANDLE_VALUE;
+  const Status status = opened ? kErrorSuccess : static_cast<Status>(::GetLastError());
+  if (log != nullptr) {
+    *log = opened ? reinterpret_cast<LogFile>(file) : 0;
+  } else if (opened) {
+    ::CloseHandle(file);
+  }
+  return status;
+}
+
+Status Win32Api::AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) {
+  // What a write that took fewer bytes than given reports: the disk is full.
+  constexpr Status kShortWrite = ERROR_DISK_FULL;
+  if (log == 0) return kErrorInvalidHandle;
+  DWORD written = 0;
+  if (!::WriteFile(ToHandle(log), bytes, size, &written, nullptr)) {
+    return static_cast<Status>(::GetLastError());
+  }
+  return written == size ? kErrorSuccess : kShortWrite;
+}
+
+void Win32Api::CloseLogFile(LogFile log) {
+  if (log != 0) ::CloseHandle(ToHandle(log));
+}
+
+LocalTime Win32Api::GetLocalTime() {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                   now.wMilliseconds};
+}
 
 }  // namespace tamsel

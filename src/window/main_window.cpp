@@ -110,15 +110,30 @@ void MainWindow::Show() {
   ::SetFocus(cmdOk_);
 }
 
+// A disabled button also makes the window refuse to be closed (see
+// OnClose): the program is waiting and ends by itself.
 void MainWindow::EnableButton(bool enabled) {
-  if (cmdOk_ != nullptr) ::EnableWindow(cmdOk_, enabled ? TRUE : FALSE);
+  if (cmdOk_ == nullptr) return;
+  ::EnableWindow(cmdOk_, enabled ? TRUE : FALSE);
+  // A disabled button loses the focus; the window takes it, so that the
+  // keys still reach it (where Alt+F4 is refused) rather than no one.
+  if (!enabled && ::GetActiveWindow() == window_) ::SetFocus(window_);
 }
 
+bool MainWindow::ButtonEnabled() const {
+  return cmdOk_ != nullptr && ::IsWindowEnabled(cmdOk_) != FALSE;
+}
+
+// Owned by the window once it exists. Before (a bad argument, /?) the box
+// stands alone, brought to the front and kept above other windows as the
+// window itself would be.
 void MainWindow::ShowMessageBox(const std::string& text, bool error) {
-  ::MessageBoxA(window_, text.c_str(), kFormCaption,
-                MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+  UINT style = MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION);
+  if (window_ == nullptr) style |= MB_SETFOREGROUND | MB_TOPMOST;
+  ::MessageBoxA(window_, text.c_str(), kFormCaption, style);
 }
 
+// Also without a window: with /silent none is ever created.
 void MainWindow::EndProgram(unsigned exitCode) {
   if (window_ != nullptr) ::DestroyWindow(window_);
   ::ExitProcess(exitCode);
@@ -208,6 +223,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       if (OnSysCommand(wParam)) return 0;
+      return ::DefWindowProcA(window_, message, wParam, lParam);
+    case WM_CLOSE:
+      if (OnClose()) return 0;
       return ::DefWindowProcA(window_, message, wParam, lParam);
     case WM_DESTROY:
       OnDestroy();
@@ -300,15 +318,16 @@ LRESULT MainWindow::OnCtlColorStatic(HDC dc, HWND control) {
 }
 
 // The button is the only control that takes the focus; whenever the window
-// gets it, the button gets it.
+// gets it, the button gets it, unless it is disabled.
 void MainWindow::OnSetFocus() {
-  if (cmdOk_ != nullptr) ::SetFocus(cmdOk_);
+  if (ButtonEnabled()) ::SetFocus(cmdOk_);
 }
 
 // The window has no caption, border or system menu, so the user has no
 // handle to move, size, minimize or maximize it with; these commands, should
-// they come from elsewhere, are refused as well. Answers whether the command
-// was taken here; all others (closing among them) go on as usual.
+// they come from elsewhere, are refused as well, and so is closing while the
+// button is disabled. Answers whether the command was taken here; all others
+// (closing among them, otherwise) go on as usual.
 bool MainWindow::OnSysCommand(WPARAM command) {
   // The low four bits of the command are Windows' own.
   switch (command & 0xFFF0) {
@@ -317,10 +336,17 @@ bool MainWindow::OnSysCommand(WPARAM command) {
     case SC_MINIMIZE:
     case SC_MAXIMIZE:
       return true;
+    case SC_CLOSE:
+      return OnClose();
     default:
       return false;
   }
 }
+
+// While the button is disabled the program waits for the uninstaller and
+// ends by itself when it is done; a close (Alt+F4, a close message from
+// elsewhere) is refused then. Answers whether it was refused.
+bool MainWindow::OnClose() { return cmdOk_ != nullptr && !ButtonEnabled(); }
 
 // Closed without the button, the message loop ends and with it the program.
 // (After EndProgram the process ends before the loop sees the quit.)

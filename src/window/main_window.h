@@ -18,7 +18,8 @@ class FrmTamsel;
 // logic ends with. In neither was an uninstall started.
 //
 // Closed without the button (Alt+F4, a close message from elsewhere): none
-// of the program's logic runs, the message loop ends with this code.
+// of the program's logic runs, the message loop ends with this code. While
+// the button is disabled (the program waits) a close is refused.
 inline constexpr unsigned kExitClosedOtherwise = 4;
 // The window could not be created, or the message loop failed.
 inline constexpr unsigned kExitWindowFailure = 5;
@@ -67,6 +68,8 @@ class MainWindow final : public FormView {
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   void OnSetFocus();
   bool OnSysCommand(WPARAM command);
+  bool OnClose();
+  bool ButtonEnabled() const;
   void OnDestroy();
   void OnNcDestroy();
 

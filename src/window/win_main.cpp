@@ -1,9 +1,15 @@
-// The program's start: guards the DLL search, builds the program's parts,
-// hands control to the start-up routine and runs the window's messages.
+// The program's start: guards the DLL search, reads the switches, builds the
+// program's parts, hands control to the start-up routine and runs the
+// window's messages.
 #include <windows.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
+#include "flow/options.h"
 #include "platform/win32_api.h"
 #include "window/main_window.h"
 
@@ -30,6 +36,20 @@ void RestrictDllSearch() {
   ::SetDllDirectoryA("");
 }
 
+// The switches, from the arguments msvcrt has already split the command line
+// into by the usual Windows rules (quotes, backslashes before a quote), the
+// program's own name left out; and the command line whole, for the log.
+tamsel::ParsedOptions ReadSwitches() {
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < __argc && __argv != nullptr; ++i) {
+    if (__argv[i] != nullptr) arguments.emplace_back(__argv[i]);
+  }
+  tamsel::ParsedOptions parsed = tamsel::ParseOptions(arguments);
+  const char* commandLine = ::GetCommandLineA();
+  parsed.options.commandLine = commandLine != nullptr ? commandLine : "";
+  return parsed;
+}
+
 // Runs until the window is closed. IsDialogMessage gives the window the
 // dialog keys: Enter, Space and Alt+C press the button.
 int RunMessageLoop(HWND dialog) {
@@ -54,7 +74,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // its load and click events through Attach.
   tamsel::Win32Api api;
   tamsel::MainWindow window(instance);
-  tamsel::ModTamsel modTamsel(api, window);
+  tamsel::ModTamsel modTamsel(api, window, ReadSwitches());
   tamsel::FrmTamsel frmTamsel(modTamsel, api, window);
   window.Attach(frmTamsel);
 

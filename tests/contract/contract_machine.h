@@ -16,6 +16,16 @@
 
 namespace tamsel::contract {
 
+// How a program put in place with AddWatchedProgram runs once started.
+enum class ProgramRun {
+  kEndsAtOnce,
+  // Runs until ReleasePrograms, then ends.
+  kRunsUntilReleased,
+  // Starts a copy of itself that runs until ReleasePrograms, and ends at
+  // once: what an uninstaller that relaunches itself does.
+  kStartsCopyRunningUntilReleased,
+};
+
 class ContractMachine {
  public:
   ContractMachine() = default;
@@ -51,6 +61,19 @@ class ContractMachine {
   virtual void AddProgram(const std::string& path) = 0;
   // Whether anything, file or folder, exists at path.
   virtual bool Exists(const std::string& path) = 0;
+  // Creates a plain file holding exactly content.
+  virtual void AddFileWithContent(const std::string& path, const std::string& content) = 0;
+  // The whole content of the file at path (empty when there is none).
+  virtual std::string FileContent(const std::string& path) = 0;
+
+  // --- Programs for the watched start -----------------------------------
+  // Puts a program at path (below Root()) that runs as run says and ends
+  // with exitCode (its copy, if any, with 0).
+  virtual void AddWatchedProgram(const std::string& path, ProgramRun run,
+                                 std::uint32_t exitCode) = 0;
+  // Lets every program and copy of this machine that runs until released
+  // end.
+  virtual void ReleasePrograms() = 0;
 
   // --- System ----------------------------------------------------------------
   // The Windows directory as the system names it elsewhere (no trailing

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contract_machine.h"
@@ -38,6 +39,18 @@ class PlatformContract : public ::testing::Test {
   ContractMachine& Machine() { return *machine_; }
   std::string Key(const std::string& sub) const { return machine_->KeyRoot() + "\\" + sub; }
   std::string InRoot(const std::string& name) const { return machine_->Root() + "\\" + name; }
+  // A command line with every '@' standing for Root().
+  std::string WithRoot(const char* command) const {
+    std::string expanded;
+    for (const char* p = command; *p != '\0'; ++p) {
+      if (*p == '@') {
+        expanded += machine_->Root();
+      } else {
+        expanded += *p;
+      }
+    }
+    return expanded;
+  }
 
   // Opens a key of this machine as the program does; the test fails at once
   // when it cannot.
@@ -62,11 +75,17 @@ struct QueryCase;
 struct ExecCase;
 struct ExistsCase;
 struct RemoveCase;
+struct StartFailureCase;
+struct WatchedRunCase;
+struct LogOpenCase;
 void PrintTo(const OpenCase& c, std::ostream* os);
 void PrintTo(const QueryCase& c, std::ostream* os);
 void PrintTo(const ExecCase& c, std::ostream* os);
 void PrintTo(const ExistsCase& c, std::ostream* os);
 void PrintTo(const RemoveCase& c, std::ostream* os);
+void PrintTo(const StartFailureCase& c, std::ostream* os);
+void PrintTo(const WatchedRunCase& c, std::ostream* os);
+void PrintTo(const LogOpenCase& c, std::ostream* os);
 
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -378,14 +397,7 @@ using WinExecContract = PlatformContractTable<ExecCase>;
 TEST_P(WinExecContract, StartsOrSaysWhy) {
   const ExecCase& c = GetParam();
   if (c.program != nullptr) Machine().AddProgram(InRoot(c.program));
-  std::string command;
-  for (const char* p = c.command; *p != '\0'; ++p) {
-    if (*p == '@') {
-      command += Machine().Root();
-    } else {
-      command += *p;
-    }
-  }
+  const std::string command = WithRoot(c.command);
 
   const std::uint32_t result = Api().WinExec(command.c_str(), kSwShowNormal);
   RecordProperty("answer", static_cast<int>(result));
@@ -531,6 +543,241 @@ TEST_P(RemoveFileContract, DeletesOrSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Cases, RemoveFileContract, ::testing::ValuesIn(kRemoveCases),
                          CaseName<RemoveCase>);
 
+// --- StartWatched, WaitWatched, CloseWatch ------------------------------------
+
+// Only there to end a test whose programs never end; they end long before.
+constexpr std::uint32_t kHungTestMs = 60000;
+// A wait that ends while something still runs.
+constexpr std::uint32_t kShortWaitMs = 50;
+// Short waits made at most for the started process to end; together far
+// longer than it takes.
+constexpr int kShortWaitsAtMost = 1200;
+
+struct StartFailureCase {
+  const char* name;
+  // The command line; every '@' stands for Root().
+  const char* command;
+  std::vector<Status> errors;  // the answers allowed
+};
+
+const StartFailureCase kStartFailureCases[] = {
+    {"MissingProgram", "\"@\\missing.exe\"", {kErrorFileNotFound}},
+    {"MissingProgramWithArguments", "@\\missing.exe /S", {kErrorFileNotFound}},
+    {"MissingFolder", "\"@\\No Such Folder\\missing.exe\"",
+     {kErrorFileNotFound, kErrorPathNotFound}},
+    {"MissingProgramInMissingFolderWithSpace", "@\\Old Quarbelt\\missing.exe /S",
+     {kErrorFileNotFound, kErrorPathNotFound}},
+    {"EmptyCommand", "", {kErrorFileNotFound, kErrorPathNotFound}},
+};
+
+using StartWatchedFailureContract = PlatformContractTable<StartFailureCase>;
+
+TEST_P(StartWatchedFailureContract, StartsNothingAndSaysWhy) {
+  const StartFailureCase& c = GetParam();
+  const std::string command = WithRoot(c.command);
+
+  const WatchedStart start = Api().StartWatched(command.c_str(), kSwShowNormal);
+  RecordProperty("error", start.error);
+
+  EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), start.error), c.errors.end())
+      << command << " answered " << start.error;
+  EXPECT_EQ(start.watch, 0u);
+  Api().CloseWatch(start.watch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartWatchedFailureContract,
+                         ::testing::ValuesIn(kStartFailureCases), CaseName<StartFailureCase>);
+
+struct WatchedRunCase {
+  const char* name;
+  const char* program;  // put below Root()
+  const char* command;  // every '@' stands for Root()
+  std::uint32_t exitCode;
+};
+
+const WatchedRunCase kWatchedRunCases[] = {
+    {"QuotedProgram", "quick.exe", "\"@\\quick.exe\"", 0},
+    {"UnquotedProgramInFolderWithSpace", "Old Quarbelt\\quick.exe",
+     "@\\Old Quarbelt\\quick.exe /S", 5},
+    {"ProgramNamedWithoutExe", "quick.exe", "\"@\\quick\" -n \"@\\ST5UNST.LOG\"", 1},
+    // Windows Installer's "fatal error during installation".
+    {"ExitCodeAbove255", "quick.exe", "\"@\\quick.exe\"", 1603},
+};
+
+using WatchedRunContract = PlatformContractTable<WatchedRunCase>;
+
+TEST_P(WatchedRunContract, WaitEndsWithTheProgramAndItsExitCode) {
+  const WatchedRunCase& c = GetParam();
+  Machine().AddWatchedProgram(InRoot(c.program), ProgramRun::kEndsAtOnce, c.exitCode);
+  const std::string command = WithRoot(c.command);
+
+  const WatchedStart start = Api().StartWatched(command.c_str(), kSwShowNormal);
+  ASSERT_EQ(start.error, kErrorSuccess) << command;
+  EXPECT_NE(start.watch, 0u);
+  EXPECT_TRUE(start.wholeTree);
+  EXPECT_EQ(start.jobError, kErrorSuccess);
+
+  const WaitResult result = Api().WaitWatched(start.watch, kHungTestMs);
+  EXPECT_EQ(result.end, WaitEnd::AllEnded);
+  EXPECT_EQ(result.error, kErrorSuccess);
+  EXPECT_TRUE(result.exitCodeKnown);
+  EXPECT_EQ(result.exitCode, c.exitCode);
+
+  // Once everything has ended, a wait answers at once, and the same.
+  const WaitResult again = Api().WaitWatched(start.watch, 0);
+  EXPECT_EQ(again.end, WaitEnd::AllEnded);
+  EXPECT_TRUE(again.exitCodeKnown);
+  EXPECT_EQ(again.exitCode, c.exitCode);
+  Api().CloseWatch(start.watch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchedRunContract, ::testing::ValuesIn(kWatchedRunCases),
+                         CaseName<WatchedRunCase>);
+
+TEST_F(PlatformContract, WaitTimesOutWhileTheProgramRunsAndEndsWithIt) {
+  Machine().AddWatchedProgram(InRoot("uninstall.exe"), ProgramRun::kRunsUntilReleased, 3);
+  const std::string command = WithRoot("\"@\\uninstall.exe\" /S");
+  const WatchedStart start = Api().StartWatched(command.c_str(), kSwShowNormal);
+  ASSERT_EQ(start.error, kErrorSuccess);
+
+  const WaitResult running = Api().WaitWatched(start.watch, kShortWaitMs);
+  EXPECT_EQ(running.end, WaitEnd::TimedOut);
+  EXPECT_FALSE(running.exitCodeKnown) << "the program still runs";
+
+  Machine().ReleasePrograms();
+  const WaitResult ended = Api().WaitWatched(start.watch, kHungTestMs);
+  EXPECT_EQ(ended.end, WaitEnd::AllEnded);
+  EXPECT_TRUE(ended.exitCodeKnown);
+  EXPECT_EQ(ended.exitCode, 3u);
+  Api().CloseWatch(start.watch);
+}
+
+// The uninstaller that copies itself, starts the copy and ends at once: the
+// wait covers the copy, which outlives the started process.
+TEST_F(PlatformContract, WaitCoversTheCopyThatOutlivesTheStartedProgram) {
+  Machine().AddWatchedProgram(InRoot("uninstall.exe"), ProgramRun::kStartsCopyRunningUntilReleased,
+                              4);
+  const std::string command = WithRoot("\"@\\uninstall.exe\" /S");
+  const WatchedStart start = Api().StartWatched(command.c_str(), kSwShowNormal);
+  ASSERT_EQ(start.error, kErrorSuccess);
+  EXPECT_TRUE(start.wholeTree);
+
+  WaitResult result;
+  for (int wait = 0; wait < kShortWaitsAtMost; ++wait) {
+    result = Api().WaitWatched(start.watch, kShortWaitMs);
+    if (result.end != WaitEnd::TimedOut || result.exitCodeKnown) break;
+  }
+  EXPECT_EQ(result.end, WaitEnd::TimedOut) << "the copy still runs";
+  EXPECT_TRUE(result.exitCodeKnown) << "the started program has ended";
+  EXPECT_EQ(result.exitCode, 4u);
+
+  Machine().ReleasePrograms();
+  result = Api().WaitWatched(start.watch, kHungTestMs);
+  EXPECT_EQ(result.end, WaitEnd::AllEnded);
+  EXPECT_TRUE(result.exitCodeKnown);
+  EXPECT_EQ(result.exitCode, 4u) << "the started program's own exit code, not the copy's";
+  Api().CloseWatch(start.watch);
+}
+
+TEST_F(PlatformContract, ClosingAWatchOfNothingDoesNothing) { Api().CloseWatch(0); }
+
+// --- OpenLogFile, AppendLogFile, CloseLogFile -----------------------------------
+
+struct LogOpenCase {
+  const char* name;
+  const char* arranged;  // below Root(), or none
+  std::uint32_t attributes;
+  std::string content;  // the arranged file's; not empty: a plain file
+  const char* opened;   // below Root()
+  Status status;
+};
+
+const LogOpenCase kLogOpenCases[] = {
+    {"NewFile", nullptr, 0, "", "tamsel.log", kErrorSuccess},
+    {"NewFileInFolderWithSpace", "My Logs", kFileAttributeDirectory, "", "My Logs\\tamsel.log",
+     kErrorSuccess},
+    {"ExistingFileIsKept", "tamsel.log", 0, "earlier run\r\n", "tamsel.log", kErrorSuccess},
+    {"ExistingFileInOtherLetterCase", "tamsel.log", 0, "earlier run\r\n", "TAMSEL.LOG",
+     kErrorSuccess},
+    {"FileInMissingFolder", nullptr, 0, "", "No Such Folder\\tamsel.log", kErrorPathNotFound},
+    {"Folder", "tamsel.log", kFileAttributeDirectory, "", "tamsel.log", kErrorAccessDenied},
+    // (A read-only file is refused by Windows with 5 as well; Wine keeps
+    // read-only in the file's permission bits, which do not stop root, so
+    // under Wine run as root the open succeeds. Not a case here.)
+};
+
+using OpenLogFileContract = PlatformContractTable<LogOpenCase>;
+
+TEST_P(OpenLogFileContract, OpensForAppendingOrSaysWhy) {
+  const LogOpenCase& c = GetParam();
+  if (c.arranged != nullptr) {
+    if (c.content.empty()) {
+      Machine().AddFile(InRoot(c.arranged), c.attributes);
+    } else {
+      Machine().AddFileWithContent(InRoot(c.arranged), c.content);
+    }
+  }
+
+  LogFile log = kUnsetKey;
+  const Status status = Api().OpenLogFile(InRoot(c.opened).c_str(), &log);
+
+  EXPECT_EQ(status, c.status);
+  if (c.status != kErrorSuccess) {
+    EXPECT_EQ(log, 0u) << "a failed open leaves no log in the result";
+    if (log != 0 && log != kUnsetKey) Api().CloseLogFile(log);
+    return;
+  }
+  EXPECT_NE(log, 0u);
+  EXPECT_NE(log, kUnsetKey);
+  const std::string line = "2024-05-06 07:08:09.010 tamsel 1.0.0\r\n";
+  EXPECT_EQ(Api().AppendLogFile(log, line.data(), static_cast<std::uint32_t>(line.size())),
+            kErrorSuccess);
+  Api().CloseLogFile(log);
+  EXPECT_EQ(Machine().FileContent(InRoot(c.opened)), c.content + line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenLogFileContract, ::testing::ValuesIn(kLogOpenCases),
+                         CaseName<LogOpenCase>);
+
+// Two programs writing the same log: each line lands after everything
+// either wrote before, none overwrites another.
+TEST_F(PlatformContract, TwoWritersAppendAfterEachOther) {
+  const std::string path = InRoot("tamsel.log");
+  LogFile first = 0, second = 0;
+  ASSERT_EQ(Api().OpenLogFile(path.c_str(), &first), kErrorSuccess);
+  ASSERT_EQ(Api().OpenLogFile(path.c_str(), &second), kErrorSuccess);
+
+  for (const auto& [log, line] : {std::pair{first, "first 1\r\n"s}, std::pair{second, "second 1\r\n"s},
+                                  std::pair{first, "first 2\r\n"s}}) {
+    EXPECT_EQ(Api().AppendLogFile(log, line.data(), static_cast<std::uint32_t>(line.size())),
+              kErrorSuccess);
+  }
+  Api().CloseLogFile(first);
+  Api().CloseLogFile(second);
+
+  EXPECT_EQ(Machine().FileContent(path), "first 1\r\nsecond 1\r\nfirst 2\r\n");
+}
+
+TEST_F(PlatformContract, AppendingWithoutALogFails) {
+  EXPECT_NE(Api().AppendLogFile(0, "x", 1), kErrorSuccess);
+  Api().CloseLogFile(0);
+}
+
+// --- GetLocalTime -------------------------------------------------------------
+
+TEST_F(PlatformContract, LocalTimeIsADateAndATimeOfDay) {
+  const LocalTime now = Api().GetLocalTime();
+  EXPECT_GE(now.year, 1601);
+  EXPECT_GE(now.month, 1);
+  EXPECT_LE(now.month, 12);
+  EXPECT_GE(now.day, 1);
+  EXPECT_LE(now.day, 31);
+  EXPECT_LT(now.hour, 24);
+  EXPECT_LT(now.minute, 60);
+  EXPECT_LT(now.second, 60);
+  EXPECT_LT(now.milliseconds, 1000);
+}
+
 // --- SetWindowPos -------------------------------------------------------------
 
 TEST_F(PlatformContract, SetWindowPosWithoutAWindowFails) {
@@ -542,6 +789,9 @@ void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const ExistsCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WatchedRunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LogOpenCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 }  // namespace tamsel::contract

@@ -12,12 +12,19 @@ namespace {
 constexpr const char* kKeyRoot = "SOFTWARE\\TamselContract\\Case";
 constexpr const char* kRoot = "C:\\TamselContract";
 constexpr const char* kWindowsDirectory = "C:\\WINDOWS";
+// How long a program that runs until released runs: an hour of simulated
+// time, far beyond any wait of the tests before the release.
+constexpr std::uint32_t kUntilReleasedMs = 3600000;
+constexpr LocalTime kLocalTime{2024, 5, 6, 7, 8, 9, 10};
 
 class SimulatedContractMachine final : public ContractMachine {
  public:
   SimulatedContractMachine() {
     machine_.SetWindowsDirectory(kWindowsDirectory);
     machine_.AddFile(kRoot, kFileAttributeDirectory);
+    // A real machine's clock always shows a date; the simulated one shows
+    // all zeros until a test sets it.
+    machine_.SetLocalTime(kLocalTime);
   }
 
   WindowsApi& Api() override { return machine_; }
@@ -38,6 +45,27 @@ class SimulatedContractMachine final : public ContractMachine {
     machine_.AddFile(path, kFileAttributeArchive);
   }
   bool Exists(const std::string& path) override { return machine_.FileExists(path); }
+  void AddFileWithContent(const std::string& path, const std::string& content) override {
+    machine_.AddFile(path, kFileAttributeArchive, content);
+  }
+  std::string FileContent(const std::string& path) override { return machine_.FileContent(path); }
+
+  // A program that runs until released runs for a long simulated time; the
+  // release moves the simulated clock past it.
+  void AddWatchedProgram(const std::string& path, ProgramRun run,
+                         std::uint32_t exitCode) override {
+    machine_.AddFile(path, kFileAttributeArchive);
+    SimulatedMachine::ProgramBehaviour behaviour{.exitCode = exitCode};
+    switch (run) {
+      case ProgramRun::kEndsAtOnce: break;
+      case ProgramRun::kRunsUntilReleased: behaviour.runsMs = kUntilReleasedMs; break;
+      case ProgramRun::kStartsCopyRunningUntilReleased:
+        behaviour.copies.push_back({.runsMs = kUntilReleasedMs});
+        break;
+    }
+    machine_.SetProgramBehaviour(path, behaviour);
+  }
+  void ReleasePrograms() override { machine_.AdvanceClock(kUntilReleasedMs); }
 
   std::string WindowsDirectory() const override { return kWindowsDirectory; }
 

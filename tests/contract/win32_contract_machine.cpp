@@ -5,7 +5,10 @@
 //   - files and folders in a fresh folder under the temporary folder,
 //     removed again file by file;
 //   - the program that ends at once is contract_quick_exit.exe, built next
-//     to the test executable and copied where a test wants it.
+//     to the test executable and copied where a test wants it; a
+//     "<program>.run" file beside a copy tells it to run longer (see
+//     quick_exit.cpp), until a file "released" in the machine's folder
+//     exists.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ namespace {
 
 constexpr const char* kKeyParent = "SOFTWARE\\TamselContract";
 constexpr const char* kQuickExitName = "contract_quick_exit.exe";
+constexpr const char* kReleaseName = "released";
 // A started copy of the quick program may still be ending when the machine
 // is torn down; its file is then tried again a bounded number of times.
 constexpr int kRemoveAttempts = 200;
@@ -131,6 +135,9 @@ class Win32ContractMachine final : public ContractMachine {
   }
 
   ~Win32ContractMachine() override {
+    // Programs still waiting for their release end now; their files are
+    // removed below once they have.
+    ReleasePrograms();
     // Keys whose DACL was narrowed get everyone's rights back through the
     // handle kept from before, so the tree can be deleted.
     for (const HKEY key : deniedKeys_) {
@@ -211,6 +218,54 @@ class Win32ContractMachine final : public ContractMachine {
 
   bool Exists(const std::string& path) override {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  void AddFileWithContent(const std::string& path, const std::string& content) override {
+    CreateFolders(ParentOf(path));
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE)
+        << "arranging: CreateFileA " << path << " error " << ::GetLastError();
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    EXPECT_TRUE(::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written,
+                            nullptr) &&
+                written == content.size())
+        << "arranging: WriteFile " << path;
+    ::CloseHandle(file);
+  }
+
+  std::string FileContent(const std::string& path) override {
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string content;
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+      content.append(chunk, got);
+    }
+    ::CloseHandle(file);
+    return content;
+  }
+
+  void AddWatchedProgram(const std::string& path, ProgramRun run,
+                         std::uint32_t exitCode) override {
+    AddProgram(path);
+    const char* mode = run == ProgramRun::kEndsAtOnce           ? "once"
+                       : run == ProgramRun::kRunsUntilReleased ? "released"
+                                                               : "copy";
+    AddFileWithContent(path + ".run", "exit " + std::to_string(exitCode) + "\nmode " + mode +
+                                          "\nrelease " + root_ + "\\" + kReleaseName + "\n");
+  }
+
+  void ReleasePrograms() override {
+    const std::string release = root_ + "\\" + kReleaseName;
+    if (Exists(release)) return;
+    const HANDLE file = ::CreateFileA(release.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
   }
 
   std::string WindowsDirectory() const override {

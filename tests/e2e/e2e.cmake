@@ -14,12 +14,16 @@ set(E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/e2e/tools)
 #   window_probe.exe  reports the program's window and its children
 #   deny_key_write.exe  takes the write rights on a registry key away
 #   desktop_ready.exe   starts the prefix's desktop process and waits for it
+#   relaunching_uninstaller.exe  stands in for an uninstaller that copies
+#                       itself to %TEMP%, starts the copy and ends at once
 add_executable(record_args WIN32 ${E2E_DIR}/record_args.cpp)
+add_executable(relaunching_uninstaller WIN32 ${E2E_DIR}/relaunching_uninstaller.cpp)
 add_executable(window_probe ${E2E_DIR}/window_probe.cpp)
 add_executable(deny_key_write ${E2E_DIR}/deny_key_write.cpp)
 add_executable(desktop_ready ${E2E_DIR}/desktop_ready.cpp)
 target_link_libraries(deny_key_write PRIVATE advapi32)
-foreach(tool IN ITEMS record_args window_probe deny_key_write desktop_ready)
+target_link_libraries(relaunching_uninstaller PRIVATE advapi32)
+foreach(tool IN ITEMS record_args window_probe deny_key_write desktop_ready relaunching_uninstaller)
   target_link_options(${tool} PRIVATE -static -static-libgcc -static-libstdc++)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${E2E_TOOLS_DIR})
 endforeach()
@@ -49,6 +53,10 @@ set(E2E_SCENARIOS
   start_failure_expandable_command
   found_read_only_shortcut_space
   found_hidden_shortcut_alt_c
+  wait_relaunched_copy
+  wait_outcomes_logged
+  silent_outcomes
+  arguments_usage_and_bad
 )
 foreach(scenario IN LISTS E2E_SCENARIOS)
   add_test(NAME e2e_${scenario} COMMAND bash ${E2E_DIR}/${scenario}.sh)

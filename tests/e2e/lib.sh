@@ -614,3 +614,133 @@ e2e_pixels() {
   done
   convert "$file" -format "$format" info:
 }
+
+# ------------------------------------------------- switches, /wait and /log
+
+# The message the window shows while /wait waits, as the inspector prints it.
+readonly E2E_MSG_WAITING='"\nWaiting for the previous version'"'"'s uninstaller to finish...\n\nSetup continues when it is done."'
+# Where the relaunching stand-in keeps its state (see
+# relaunching_uninstaller.cpp), as Windows and as this machine name it.
+readonly E2E_UNINSTALLER_STATE='C:\e2e\uninstaller'
+# The name of the copy the stand-in starts from the temporary folder.
+readonly E2E_UNINSTALLER_COPY=quarbelt-uninstall-copy.exe
+
+# e2e_launch_program ARGUMENTS...: starts tamsel.exe with these arguments in
+# the background and returns at once; nothing is waited for (with /silent
+# there is no window to wait for). Wine's messages are added to
+# program.log, so that a scenario may run the program more than once.
+e2e_launch_program() {
+  (cd "$WINEPREFIX/drive_c/setup" && WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "$E2E_WINE" 'C:\setup\tamsel.exe' "$@") \
+    </dev/null >>"$E2E_DIR/program.log" 2>&1 &
+  E2E_PROGRAM_PID=$!
+  E2E_EXIT=
+}
+
+# e2e_start_program_with ARGUMENTS...: as e2e_start_program, with
+# arguments: starts tamsel.exe and waits for its window (or, where the
+# program shows a message box instead, for the box: it has the same
+# caption).
+e2e_start_program_with() {
+  e2e_launch_program "$@"
+  e2e_wait_window
+}
+
+# e2e_run_silently DESCRIPTION ARGUMENTS...: starts tamsel.exe with these
+# arguments and, for as long as it runs, looks again and again for any
+# window of it: none may exist, shown or hidden (window_probe.exe finds
+# hidden windows by their caption too) and none may be on the X screen.
+# Waits for the end; the exit code is in E2E_EXIT afterwards.
+e2e_run_silently() {
+  local description=$1 seen= looks=0
+  shift
+  e2e_launch_program "$@"
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  while e2e_program_running && ((SECONDS < deadline)); do
+    looks=$((looks + 1))
+    if [[ -n "$(xdotool search --name "^${E2E_CAPTION}\$" 2>/dev/null)" ]]; then
+      seen="an X window named \"$E2E_CAPTION\""
+    elif e2e_wine "$E2E_TOOLS/window_probe.exe" >"$E2E_DIR/inspect.txt" 2>/dev/null; then
+      seen="a window: $(head -n 1 "$E2E_DIR/inspect.txt")"
+    fi
+    [[ -n "$seen" ]] && break
+    sleep 0.1
+  done
+  if [[ -n "$seen" ]]; then
+    e2e_fail "$description" "found $seen"
+  else
+    e2e_pass "$description ($looks looks)"
+  fi
+  e2e_wait_exit
+}
+
+# e2e_relaunching_uninstaller WINDOWS_PATH: puts the stand-in that copies
+# itself to %TEMP%, starts the copy and ends, at WINDOWS_PATH. Its entry's
+# UninstallString passes it --state="$E2E_UNINSTALLER_STATE" and, for the
+# copy to delete the entry, --remove-entry=N.
+e2e_relaunching_uninstaller() {
+  local unix_path
+  unix_path=$(e2e_unix_path "$1")
+  mkdir -p "$(dirname "$unix_path")" "$(e2e_unix_path "$E2E_UNINSTALLER_STATE")"
+  cp "$E2E_TOOLS/relaunching_uninstaller.exe" "$unix_path"
+}
+
+# e2e_uninstaller_state NAME: the stand-in's state file NAME on this
+# machine (original.cmdline, copy.running, copy.done, release).
+e2e_uninstaller_state() { printf '%s/%s' "$(e2e_unix_path "$E2E_UNINSTALLER_STATE")" "$1"; }
+
+e2e_uninstaller_has() { [[ -f "$(e2e_uninstaller_state "$1")" ]]; }
+
+# e2e_wait_uninstaller NAME: waits until the stand-in has written NAME.
+e2e_wait_uninstaller() {
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  while ! e2e_uninstaller_has "$1" && ((SECONDS < deadline)); do sleep 0.1; done
+  e2e_uninstaller_has "$1"
+}
+
+# Lets the stand-in's copy go on with its uninstall and end.
+e2e_release_uninstaller() { : >"$(e2e_uninstaller_state release)"; }
+
+# e2e_process_running NAME: whether a process of this scenario's prefix
+# runs the program NAME (its file name).
+e2e_process_running() {
+  local pid
+  for pid in $(pgrep -f -- "$1" 2>/dev/null); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
+# e2e_entry_exists N: whether "ST5UNST #N" is in the machine's Uninstall key.
+e2e_entry_exists() { e2e_wine reg query "HKLM\\$E2E_UNINSTALL_KEY\\ST5UNST #$1" >/dev/null 2>&1; }
+
+# e2e_window_field NAME: NAME=... of the window line of the inspector's
+# last report.
+e2e_window_field() { e2e_field "$(grep -m1 '^window ' "$E2E_DIR/inspect.txt")" "$1"; }
+
+# e2e_wait_until COMMAND...: waits until the command succeeds, at most
+# E2E_REACT_WAIT seconds; answers whether it did.
+e2e_wait_until() {
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# e2e_child_with_text_containing TEXT: the inspector's line of the first
+# child whose (escaped) text contains TEXT.
+e2e_child_with_text_containing() {
+  local line
+  while IFS= read -r line; do
+    [[ "$line" == child* && "$(e2e_field "$line" text)" == *"$1"* ]] && { printf '%s' "$line"; return 0; }
+  done <"$E2E_DIR/inspect.txt"
+  return 1
+}
+
+e2e_process_gone() { ! e2e_process_running "$1"; }
+
+# e2e_box_shown: whether the inspector finds a message box (a dialog of
+# class #32770) with the program's caption; its report stays in inspect.txt.
+e2e_box_shown() {
+  e2e_inspect >/dev/null && [[ "$(e2e_window_field class)" == '"#32770"' ]]
+}

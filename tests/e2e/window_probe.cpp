@@ -6,9 +6,11 @@
 // One line per window, fields separated by spaces:
 //   window hwnd=0x.. style=0x.. exstyle=0x.. popup=1 caption=0 thickframe=0
 //          sysmenu=0 topmost=1 toolwindow=1 appwindow=0 visible=1 enabled=1
-//          rect=x,y,w,h client=w,h text="..."
+//          rect=x,y,w,h client=w,h text="..." class="TamselForm" answers=1
 //   child depth=1 hwnd=0x.. parent=0x.. class="Button" id=1 style=0x..
-//          visible=1 focus=1 rect=x,y,w,h text="..." textlen=9
+//          visible=1 focus=1 rect=x,y,w,h text="..." textlen=9 enabled=1
+// answers=1: the window's thread answered a WM_NULL sent to it within two
+// seconds (its messages are being handled).
 // Rectangles are in screen pixels. A text is quoted with C escapes: \n, \r,
 // \t, \\, \" and \xNN for every other byte outside printable ASCII, so the
 // bytes of a window text can be compared exactly. Exit code 1: no such window.
@@ -94,11 +96,12 @@ BOOL CALLBACK PrintChild(HWND hwnd, LPARAM param) {
   RECT rect{};
   GetWindowRect(hwnd, &rect);
   const std::string text = TextOf(hwnd);
-  std::printf("child depth=%d hwnd=%p parent=%p class=%s id=%d style=0x%08lX visible=%d focus=%d rect=%s text=%s textlen=%zu\n",
+  std::printf("child depth=%d hwnd=%p parent=%p class=%s id=%d style=0x%08lX visible=%d focus=%d rect=%s text=%s textlen=%zu enabled=%d\n",
               walk->depth, static_cast<void*>(hwnd), static_cast<void*>(walk->parent),
               Escaped(className).c_str(), GetDlgCtrlID(hwnd),
               static_cast<unsigned long>(GetWindowLongPtrA(hwnd, GWL_STYLE)), IsWindowVisible(hwnd) ? 1 : 0,
-              hwnd == walk->focus ? 1 : 0, RectText(rect).c_str(), Escaped(text).c_str(), text.size());
+              hwnd == walk->focus ? 1 : 0, RectText(rect).c_str(), Escaped(text).c_str(), text.size(),
+              IsWindowEnabled(hwnd) ? 1 : 0);
   PrintChildren(hwnd, walk->depth + 1, walk->focus);
   return TRUE;
 }
@@ -148,14 +151,21 @@ int main(int argc, char** argv) {
   GetWindowRect(window, &rect);
   RECT client{};
   GetClientRect(window, &client);
+  char className[256] = {};
+  GetClassNameA(window, className, sizeof className);
+  DWORD_PTR answer = 0;
+  const bool answers =
+      SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
   std::printf(
       "window hwnd=%p style=0x%08lX exstyle=0x%08lX popup=%d caption=%d thickframe=%d sysmenu=%d "
-      "topmost=%d toolwindow=%d appwindow=%d visible=%d enabled=%d rect=%s client=%ld,%ld text=%s\n",
+      "topmost=%d toolwindow=%d appwindow=%d visible=%d enabled=%d rect=%s client=%ld,%ld text=%s "
+      "class=%s answers=%d\n",
       static_cast<void*>(window), style, exStyle, (style & WS_POPUP) ? 1 : 0,
       (style & WS_CAPTION) ? 1 : 0, (style & WS_THICKFRAME) ? 1 : 0, (style & WS_SYSMENU) ? 1 : 0,
       (exStyle & WS_EX_TOPMOST) ? 1 : 0, (exStyle & WS_EX_TOOLWINDOW) ? 1 : 0, (exStyle & WS_EX_APPWINDOW) ? 1 : 0,
       IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0, RectText(rect).c_str(), client.right - client.left,
-      client.bottom - client.top, Escaped(TextOf(window)).c_str());
+      client.bottom - client.top, Escaped(TextOf(window)).c_str(), Escaped(className).c_str(),
+      answers ? 1 : 0);
   PrintChildren(window, 1, FocusOf(window));
   return 0;
 }

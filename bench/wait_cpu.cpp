@@ -1,0 +1,204 @@
+// The wait benchmark of scripts/bench, (d): how much CPU time tamsel.exe
+// uses while /wait waits for an uninstaller that takes a while.
+//
+//   wait_cpu RUNS SECONDS TAMSEL SLEEPER
+//
+// Per run it makes "ST5UNST #1" of the machine's Uninstall key the previous
+// version ("Quarbelt 2.4") with the UninstallString "SLEEPER MS", starts
+// "TAMSEL /silent /wait" and waits for it to end. Two kinds of run, in
+// turns (A B, then B A, ...): the stand-in sleeps SECONDS ("long"), or ends
+// at once ("short": what the program costs without the wait). For each
+// run, GetProcessTimes of the ended tamsel.exe gives its user and kernel
+// time; QueryPerformanceCounter the run's length. The stand-in leaves the
+// entry, so each run ends with exit code 6. The difference of the
+// two kinds is the wait's own cost. Besides, in each long run the CPU time
+// is read twice while tamsel waits (one second after its start, and one
+// second before the stand-in ends): the CPU time of the wait alone,
+// start-up and end left out.
+// Output, '|'-separated for scripts/bench:
+//   sample|KIND|RUN|WALL MS|USER MS|KERNEL MS|EXIT CODE
+//   during|RUN|WALL MS|CPU MS          (the inner reading of a long run)
+//   result|KIND|N|MEDIAN WALL MS|MEDIAN CPU MS|MAX CPU MS
+//   result|during|N|MEDIAN WALL MS|MEDIAN CPU MS|MAX CPU MS
+//   error|...
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ST5UNST #1";
+constexpr char kDisplayName[] = "Quarbelt 2.4";
+// The inner reading of a long run starts this long after tamsel's start and
+// ends this long before the stand-in's end.
+constexpr DWORD kInnerMarginMs = 1000;
+constexpr DWORD kRunTimeoutMs = 120000;
+constexpr DWORD kPauseBetweenRunsMs = 200;
+// The stand-in leaves the entry in place: everything ended, the previous
+// version is still registered.
+constexpr unsigned kExpectedExit = 6;
+
+double g_ticksPerMs = 0;
+
+double NowMs() {
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / g_ticksPerMs;
+}
+
+double FiletimeMs(const FILETIME& time) {
+  ULARGE_INTEGER value;
+  value.LowPart = time.dwLowDateTime;
+  value.HighPart = time.dwHighDateTime;
+  return static_cast<double>(value.QuadPart) / 10000.0;  // 100-ns units
+}
+
+bool CpuTimes(HANDLE process, double& userMs, double& kernelMs) {
+  FILETIME created, ended, kernel, user;
+  if (!::GetProcessTimes(process, &created, &ended, &kernel, &user)) return false;
+  userMs = FiletimeMs(user);
+  kernelMs = FiletimeMs(kernel);
+  return true;
+}
+
+bool SetText(HKEY key, const char* name, const std::string& text) {
+  return ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
+bool ArrangeEntry(const std::string& sleeper, DWORD sleepMs) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool ok = SetText(key, "DisplayName", kDisplayName) &&
+                  SetText(key, "UninstallString", "\"" + sleeper + "\" " + std::to_string(sleepMs));
+  ::RegCloseKey(key);
+  return ok;
+}
+
+struct Sample {
+  double wallMs = -1;
+  double cpuMs = -1;
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+void Summarize(const char* kind, const std::vector<Sample>& samples) {
+  std::vector<double> wall, cpu;
+  for (const Sample& sample : samples) {
+    if (sample.wallMs < 0) continue;
+    wall.push_back(sample.wallMs);
+    cpu.push_back(sample.cpuMs);
+  }
+  const double maxCpu = cpu.empty() ? -1 : *std::max_element(cpu.begin(), cpu.end());
+  std::printf("result|%s|%zu|%.1f|%.2f|%.2f\n", kind, wall.size(), Median(wall), Median(cpu), maxCpu);
+}
+
+// One run; in a long run also the inner reading.
+Sample Run(const char* kind, int run, const std::string& tamsel, const std::string& sleeper,
+           DWORD sleepMs, Sample* during) {
+  if (!ArrangeEntry(sleeper, sleepMs)) {
+    std::printf("error|%s run %d: the Uninstall entry could not be written\n", kind, run);
+    return {};
+  }
+  std::string commandLine = "\"" + tamsel + "\" /silent /wait";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  const double start = NowMs();
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+    std::printf("error|%s run %d: CreateProcess failed (%lu)\n", kind, run, ::GetLastError());
+    return {};
+  }
+  ::CloseHandle(started.hThread);
+  if (during != nullptr) {
+    double userA = 0, kernelA = 0, userB = 0, kernelB = 0;
+    ::Sleep(kInnerMarginMs);
+    const double a = NowMs();
+    const bool first = CpuTimes(started.hProcess, userA, kernelA);
+    ::Sleep(sleepMs - 2 * kInnerMarginMs);
+    const double b = NowMs();
+    const bool second = CpuTimes(started.hProcess, userB, kernelB);
+    if (first && second && ::WaitForSingleObject(started.hProcess, 0) == WAIT_TIMEOUT) {
+      during->wallMs = b - a;
+      during->cpuMs = (userB + kernelB) - (userA + kernelA);
+      std::printf("during|%d|%.1f|%.2f\n", run, during->wallMs, during->cpuMs);
+    } else {
+      std::printf("error|%s run %d: no inner reading (tamsel had ended, or no times)\n", kind, run);
+    }
+  }
+  Sample sample;
+  const DWORD waited = ::WaitForSingleObject(started.hProcess, kRunTimeoutMs);
+  const double end = NowMs();
+  DWORD exitCode = 0;
+  double user = 0, kernel = 0;
+  if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(started.hProcess, &exitCode) &&
+      CpuTimes(started.hProcess, user, kernel)) {
+    sample.wallMs = end - start;
+    sample.cpuMs = user + kernel;
+    std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu\n", kind, run, sample.wallMs, user, kernel, exitCode);
+    if (exitCode != kExpectedExit) {
+      std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, exitCode, kExpectedExit);
+    }
+  } else {
+    std::printf("error|%s run %d: tamsel did not end, or gave no times\n", kind, run);
+    ::TerminateProcess(started.hProcess, 1);
+  }
+  ::CloseHandle(started.hProcess);
+  ::Sleep(kPauseBetweenRunsMs);
+  return sample;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: wait_cpu RUNS SECONDS TAMSEL SLEEPER\n");
+    return 2;
+  }
+  const int runs = std::atoi(argv[1]);
+  const DWORD longMs = static_cast<DWORD>(std::atoi(argv[2])) * 1000;
+  const std::string tamsel = argv[3];
+  const std::string sleeper = argv[4];
+  if (runs < 1 || longMs <= 2 * kInnerMarginMs) {
+    std::fprintf(stderr, "wait_cpu: RUNS must be 1 or more and SECONDS 3 or more\n");
+    return 2;
+  }
+  LARGE_INTEGER frequency;
+  ::QueryPerformanceFrequency(&frequency);
+  g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
+
+  std::vector<Sample> longRuns, shortRuns, during;
+  for (int run = 1; run <= runs; ++run) {
+    Sample inner;
+    // A B, then B A.
+    if (run % 2) {
+      longRuns.push_back(Run("long", run, tamsel, sleeper, longMs, &inner));
+      shortRuns.push_back(Run("short", run, tamsel, sleeper, 0, nullptr));
+    } else {
+      shortRuns.push_back(Run("short", run, tamsel, sleeper, 0, nullptr));
+      longRuns.push_back(Run("long", run, tamsel, sleeper, longMs, &inner));
+    }
+    during.push_back(inner);
+    std::fflush(stdout);
+  }
+  Summarize("long", longRuns);
+  Summarize("short", shortRuns);
+  Summarize("during", during);
+  return 0;
+}

@@ -43,11 +43,22 @@ foreach(target IN ITEMS platform_contract_tests contract_quick_exit)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endforeach()
 
-# Only the x86_64 build can run here (this machine runs no 32-bit code); the
-# i686 build compiles the same tests, to be run on 32-bit Windows by hand.
+# The x86_64 build runs them under the host's wine64; the i686 build under
+# the emulated 32-bit Wine of scripts/i386-wine (this machine's kernel runs
+# no 32-bit code), which holds the emulator for the run and needs the i386
+# userland that the e2e_i386_userland test makes.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set_target_properties(platform_contract_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "${contract_dir}/run_in_wine.sh;${CMAKE_BINARY_DIR}/contract/wineprefix")
   add_test(NAME platform_contract COMMAND platform_contract_tests --gtest_color=no)
   set_tests_properties(platform_contract PROPERTIES LABELS contract)
+else()
+  set_target_properties(platform_contract_tests PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_SOURCE_DIR}/scripts/i386-wine;hold;${contract_dir}/run_in_wine.sh;${CMAKE_BINARY_DIR}/contract/wineprefix")
+  add_test(NAME platform_contract COMMAND platform_contract_tests --gtest_color=no)
+  set_tests_properties(platform_contract PROPERTIES
+    LABELS contract
+    ENVIRONMENT TAMSEL_WINE_ARCH=win32
+    FIXTURES_REQUIRED e2e_i386_userland
+    TIMEOUT 900)
 endif()

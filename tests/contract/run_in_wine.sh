@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Runs one Windows test program under wine64 and answers with its exit code.
+# Runs one Windows test program under Wine and answers with its exit code.
 #
 #   run_in_wine.sh PREFIX PROGRAM [ARGUMENTS...]
+#
+# An x86_64 program runs under the host's wine64; with TAMSEL_WINE_ARCH=win32
+# an i686 one runs under the emulated 32-bit Wine of scripts/i386-wine, in a
+# 32-bit prefix (the folders of PREFIX and PROGRAM are bound into it).
 #
 # PREFIX is a Wine prefix of the caller's own; it is made (wineboot -i) on
 # first use and kept for later runs. Runs in the same prefix take turns.
@@ -14,9 +18,23 @@ prefix=${1:?usage: run_in_wine.sh PREFIX PROGRAM [ARGUMENTS...]}
 program=${2:?usage: run_in_wine.sh PREFIX PROGRAM [ARGUMENTS...]}
 shift 2
 
-wine=${TAMSEL_WINE:-/usr/lib/wine/wine64}
-source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine_env.sh"
-wine_env "$wine"
+here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+arch=${TAMSEL_WINE_ARCH:-win64}
+case $arch in
+  win64)
+    wine=("${TAMSEL_WINE:-/usr/lib/wine/wine64}")
+    wineserver=(wineserver)
+    ;;
+  win32)
+    wine=("$here/../../scripts/i386-wine" wine)
+    wineserver=("$here/../../scripts/i386-wine" wineserver)
+    mkdir -p "$(dirname "$prefix")"
+    export TAMSEL_I386_BINDS="$(readlink -f "$(dirname "$prefix")"):$(dirname "$(readlink -f "$program")")"
+    ;;
+  *) echo "TAMSEL_WINE_ARCH is $arch, not win64 or win32"; exit 1 ;;
+esac
+source "$here/../../scripts/wine_env.sh"
+wine_env "${wine[0]}" "$arch"
 # Nothing here needs a display; without one Wine shows no dialog either.
 unset DISPLAY
 
@@ -25,8 +43,8 @@ exec 9>"$prefix.lock"
 flock 9
 
 stop_server() {
-  wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
-  wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
+  "${wineserver[@]}" -k </dev/null >/dev/null 2>&1 9>&- || true
+  "${wineserver[@]}" -w </dev/null >/dev/null 2>&1 9>&- || true
 }
 
 if [[ ! -f "$prefix/system.reg" ]]; then
@@ -34,8 +52,8 @@ if [[ ! -f "$prefix/system.reg" ]]; then
   rm -rf "$building"
   mkdir -p "$building"
   export WINEPREFIX=$building
-  wineserver -p0 </dev/null >/dev/null 2>&1 9>&-
-  if ! "$wine" wineboot -i </dev/null >"$building.log" 2>&1 9>&-; then
+  "${wineserver[@]}" -p0 </dev/null >/dev/null 2>&1 9>&-
+  if ! "${wine[@]}" wineboot -i </dev/null >"$building.log" 2>&1 9>&-; then
     cat "$building.log"
     stop_server
     exit 1
@@ -48,8 +66,8 @@ if [[ ! -f "$prefix/system.reg" ]]; then
 fi
 
 export WINEPREFIX=$prefix
-wineserver -p0 </dev/null >/dev/null 2>&1 9>&-
-"$wine" "$program" "$@" </dev/null 9>&-
+"${wineserver[@]}" -p0 </dev/null >/dev/null 2>&1 9>&-
+"${wine[@]}" "$program" "$@" </dev/null 9>&-
 status=$?
 stop_server
 exit "$status"

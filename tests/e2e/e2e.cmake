@@ -1,11 +1,26 @@
-# End-to-end tests: the real tamsel.exe under wine64 on a virtual X screen,
-# pressed with real X input. Only the x86_64 build can run here (the kernel
-# runs no 32-bit code), so the tests belong to that build alone.
-if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  return()
-endif()
-
+# End-to-end tests: the real tamsel.exe on a virtual X screen, pressed with
+# real X input, in both Windows builds with the same scenario scripts. The
+# x86_64 build runs under the host's wine64. The i686 build, the one that
+# ships, runs under a 32-bit Wine in an i386 Debian userland whose programs
+# qemu emulates (scripts/i386-wine): this machine's kernel runs no 32-bit
+# code.
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(E2E_I386_WINE ${CMAKE_SOURCE_DIR}/scripts/i386-wine)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(E2E_ARCH win64)
+  # Only there to end a hung run, never measured.
+  set(E2E_SCENARIO_TIMEOUT 240)
+  set(E2E_TEMPLATE_TIMEOUT 300)
+  # Every scenario holds the host's wine64 as it is.
+  set(E2E_HOLD)
+else()
+  set(E2E_ARCH win32)
+  # Emulation is slower by a factor of several.
+  set(E2E_SCENARIO_TIMEOUT 600)
+  set(E2E_TEMPLATE_TIMEOUT 600)
+  # The emulator stays registered for the whole scenario.
+  set(E2E_HOLD ${E2E_I386_WINE} hold)
+endif()
 set(E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/e2e/tools)
 
 # Our helper programs, run inside the test prefixes:
@@ -32,12 +47,26 @@ enable_testing()
 
 set(E2E_TEMPLATE ${CMAKE_BINARY_DIR}/e2e/template)
 add_test(NAME e2e_wine_prefix_template
-  COMMAND bash ${E2E_DIR}/make_template.sh ${E2E_TEMPLATE})
+  COMMAND ${E2E_HOLD} bash ${E2E_DIR}/make_template.sh ${E2E_TEMPLATE})
 set_tests_properties(e2e_wine_prefix_template PROPERTIES
   FIXTURES_SETUP e2e_wine_prefix
   LABELS e2e
-  TIMEOUT 300)
+  TIMEOUT ${E2E_TEMPLATE_TIMEOUT}
+  ENVIRONMENT "E2E_ARCH=${E2E_ARCH}")
 
+# The i386 userland with the 32-bit Wine is made on first use and kept in a
+# cache folder outside the build (several minutes the first time).
+if(E2E_ARCH STREQUAL "win32")
+  add_test(NAME e2e_i386_userland COMMAND ${E2E_I386_WINE} ensure)
+  set_tests_properties(e2e_i386_userland PROPERTIES
+    FIXTURES_SETUP e2e_i386_userland
+    LABELS e2e
+    TIMEOUT 1800)
+  set_tests_properties(e2e_wine_prefix_template PROPERTIES FIXTURES_REQUIRED e2e_i386_userland)
+endif()
+
+# The scenarios, run in both builds. A scenario that one build cannot run
+# goes into E2E_SCENARIOS_WIN64_ONLY or E2E_SCENARIOS_WIN32_ONLY instead.
 set(E2E_SCENARIOS
   window_appearance
   window_stays_on_top
@@ -58,11 +87,18 @@ set(E2E_SCENARIOS
   silent_outcomes
   arguments_usage_and_bad
 )
+set(E2E_SCENARIOS_WIN64_ONLY)
+set(E2E_SCENARIOS_WIN32_ONLY)
+if(E2E_ARCH STREQUAL "win64")
+  list(APPEND E2E_SCENARIOS ${E2E_SCENARIOS_WIN64_ONLY})
+else()
+  list(APPEND E2E_SCENARIOS ${E2E_SCENARIOS_WIN32_ONLY})
+endif()
 foreach(scenario IN LISTS E2E_SCENARIOS)
-  add_test(NAME e2e_${scenario} COMMAND bash ${E2E_DIR}/${scenario}.sh)
+  add_test(NAME e2e_${scenario} COMMAND ${E2E_HOLD} bash ${E2E_DIR}/${scenario}.sh)
   set_tests_properties(e2e_${scenario} PROPERTIES
     FIXTURES_REQUIRED e2e_wine_prefix
     LABELS e2e
-    TIMEOUT 240
-    ENVIRONMENT "TAMSEL_EXE=$<TARGET_FILE:tamsel>;E2E_TOOLS=${E2E_TOOLS_DIR};E2E_TEMPLATE=${E2E_TEMPLATE};E2E_WORK=${CMAKE_BINARY_DIR}/e2e")
+    TIMEOUT ${E2E_SCENARIO_TIMEOUT}
+    ENVIRONMENT "E2E_ARCH=${E2E_ARCH};TAMSEL_EXE=$<TARGET_FILE:tamsel>;E2E_TOOLS=${E2E_TOOLS_DIR};E2E_TEMPLATE=${E2E_TEMPLATE};E2E_WORK=${CMAKE_BINARY_DIR}/e2e")
 endforeach()

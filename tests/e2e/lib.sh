@@ -1,8 +1,11 @@
-# Shared harness of the end-to-end tests: tamsel.exe (x86_64 build) under
-# wine64 in a throwaway Wine prefix, on an X display, driven with real X
-# input through xdotool. Sourced by every scenario script.
+# Shared harness of the end-to-end tests: tamsel.exe in a throwaway Wine
+# prefix, on an X display, driven with real X input through xdotool.
+# Sourced by every scenario script. The x86_64 build runs under the host's
+# wine64, the i686 build under the 32-bit Wine of scripts/i386-wine (an
+# emulated i386 userland); the scenarios are the same for both.
 #
 # Inputs, from the environment (set by tests/e2e/e2e.cmake):
+#   E2E_ARCH         win64 (the default) or win32: which Wine runs
 #   TAMSEL_EXE       tamsel.exe to run
 #   E2E_TOOLS        folder with record_args.exe, window_probe.exe and
 #                    deny_key_write.exe
@@ -19,8 +22,26 @@
 
 set -u
 
-readonly E2E_WINE=${E2E_WINE:-/usr/lib/wine/wine64}
-readonly E2E_WINESERVER=${E2E_WINESERVER:-wineserver}
+readonly E2E_ARCH=${E2E_ARCH:-win64}
+# The commands that run a Windows program and the wineserver of a prefix.
+case $E2E_ARCH in
+  win64)
+    E2E_WINE=("${E2E_WINE:-/usr/lib/wine/wine64}")
+    E2E_WINESERVER=("${E2E_WINESERVER:-wineserver}")
+    ;;
+  win32)
+    E2E_I386_WINE=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/i386-wine
+    E2E_WINE=("$E2E_I386_WINE" wine)
+    E2E_WINESERVER=("$E2E_I386_WINE" wineserver)
+    # The emulated Wine sees the host's folders that are bound into it: the
+    # work folder holds the prefixes, the helpers and the program's copies.
+    export TAMSEL_I386_BINDS=${E2E_WORK:-}
+    ;;
+  *)
+    printf 'ERROR: E2E_ARCH is %s, not win64 or win32\n' "$E2E_ARCH"
+    exit 1
+    ;;
+esac
 readonly E2E_CAPTION="Quarbelt Uninstaller"
 readonly E2E_UNINSTALL_KEY='SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 readonly E2E_SHORTCUT_DIR='drive_c/windows/Start Menu/Programs/Startup'
@@ -42,7 +63,7 @@ readonly E2E_REACT_WAIT=${E2E_REACT_WAIT:-30}
 readonly E2E_PROGRAM_WINEDEBUG=${E2E_PROGRAM_WINEDEBUG:-err+all,fixme-all}
 
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine_env.sh"
-wine_env "$E2E_WINE"
+wine_env "${E2E_WINE[0]}" "$E2E_ARCH"
 
 E2E_CHECKS=0
 E2E_FAILED=0
@@ -132,7 +153,7 @@ e2e_begin() {
   # wineserver wrapper puts -p0 first; the later -p wins.) Its output must
   # not hold the test's pipes open: CTest waits for every process that
   # holds them.
-  "$E2E_WINESERVER" -p </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start"
+  "${E2E_WINESERVER[@]}" -p </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start"
   e2e_log "# scenario $E2E_NAME in $E2E_DIR (DISPLAY=$DISPLAY)"
   e2e_start_desktop
 
@@ -151,7 +172,7 @@ e2e_begin() {
 # stderr, so its errors land there too.
 e2e_start_desktop() {
   local log=$E2E_DIR/desktop.log report=
-  (WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "$E2E_WINE" "$E2E_TOOLS/desktop_ready.exe" "$E2E_WINDOW_WAIT") \
+  (WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "${E2E_WINE[@]}" "$E2E_TOOLS/desktop_ready.exe" "$E2E_WINDOW_WAIT") \
     </dev/null >"$log" 2>&1 &
   local helper=$! deadline=$((SECONDS + E2E_WINDOW_WAIT + 30))
   while ((SECONDS < deadline)); do
@@ -250,8 +271,8 @@ e2e_cleanup() {
   local status=$?
   trap - EXIT
   if [[ -n "$E2E_DIR" && -d "$E2E_DIR/prefix" ]]; then
-    WINEPREFIX=$E2E_DIR/prefix "$E2E_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
-    WINEPREFIX=$E2E_DIR/prefix "$E2E_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
+    WINEPREFIX=$E2E_DIR/prefix "${E2E_WINESERVER[@]}" -k </dev/null >/dev/null 2>&1 || true
+    WINEPREFIX=$E2E_DIR/prefix "${E2E_WINESERVER[@]}" -w </dev/null >/dev/null 2>&1 || true
   fi
   if [[ -n "$E2E_PROGRAM_PID" ]] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
     kill "$E2E_PROGRAM_PID" 2>/dev/null || true
@@ -286,7 +307,7 @@ e2e_end() {
 # e2e_wine PROGRAM ARGS...: runs a Windows program in the scenario's prefix
 # in the foreground and returns its exit code.
 e2e_wine() {
-  "$E2E_WINE" "$@" </dev/null
+  "${E2E_WINE[@]}" "$@" </dev/null
 }
 
 # Registry set-up goes through one .reg file, imported with reg.exe in one go.
@@ -433,7 +454,7 @@ e2e_shortcut_absent() { [[ ! -e "$(e2e_shortcut_path)" ]]; }
 
 # Starts tamsel.exe in the background and waits for its window.
 e2e_start_program() {
-  (cd "$WINEPREFIX/drive_c/setup" && WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "$E2E_WINE" 'C:\setup\tamsel.exe') \
+  (cd "$WINEPREFIX/drive_c/setup" && WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "${E2E_WINE[@]}" 'C:\setup\tamsel.exe') \
     </dev/null >"$E2E_DIR/program.log" 2>&1 &
   E2E_PROGRAM_PID=$!
   E2E_EXIT=

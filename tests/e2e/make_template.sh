@@ -3,7 +3,9 @@
 #
 #   make_template.sh TEMPLATE
 #
-# A fresh 64-bit prefix (wineboot -i), Wine's own fonts in its Fonts folder,
+# A fresh prefix (wineboot -i) of the build's Wine: 64-bit under the host's
+# wine64, or with E2E_ARCH=win32 32-bit under the emulated Wine of
+# scripts/i386-wine. Wine's own fonts in its Fonts folder,
 # and the X11 driver told to leave window management alone (Managed=N), so
 # a borderless window stays exactly as the program made it.
 #
@@ -16,13 +18,28 @@
 set -euo pipefail
 
 target=${1:?usage: make_template.sh TEMPLATE}
-wine=${E2E_WINE:-/usr/lib/wine/wine64}
+arch=${E2E_ARCH:-win64}
 stamp=$(date +%Y%m%d%H%M%S).$$
 building=$target.building.$stamp
 done_dir=$target.d.$stamp
 
-source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine_env.sh"
-wine_env "$wine"
+here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+case $arch in
+  win64)
+    wine=("${E2E_WINE:-/usr/lib/wine/wine64}")
+    wineserver=(wineserver)
+    ;;
+  win32)
+    wine=("$here/../../scripts/i386-wine" wine)
+    wineserver=("$here/../../scripts/i386-wine" wineserver)
+    # The emulated Wine sees the folder the templates are made in.
+    mkdir -p "$(dirname "$target")"
+    export TAMSEL_I386_BINDS=$(readlink -f "$(dirname "$target")")
+    ;;
+  *) echo "E2E_ARCH is $arch, not win64 or win32"; exit 1 ;;
+esac
+source "$here/../../scripts/wine_env.sh"
+wine_env "${wine[0]}" "$arch"
 # wineboot needs no display; without one it shows no dialog either.
 unset DISPLAY
 
@@ -30,21 +47,21 @@ mkdir -p "$(dirname "$target")"
 export WINEPREFIX=$building
 mkdir -p "$building"
 # A half-made template is of no use: on failure its server goes, and so does it.
-trap 'status=$?; if ((status != 0)); then wineserver -k </dev/null >/dev/null 2>&1; rm -rf "$building"; fi' EXIT
+trap 'status=$?; if ((status != 0)); then "${wineserver[@]}" -k </dev/null >/dev/null 2>&1; rm -rf "$building"; fi' EXIT
 
 # The server is started apart, with its output away from the caller's pipes.
-wineserver -p </dev/null >/dev/null 2>&1
-"$wine" wineboot -i </dev/null >"$building.log" 2>&1 || { cat "$building.log"; exit 1; }
+"${wineserver[@]}" -p </dev/null >/dev/null 2>&1
+"${wine[@]}" wineboot -i </dev/null >"$building.log" 2>&1 || { cat "$building.log"; exit 1; }
 
 mkdir -p "$building/drive_c/windows/Fonts"
 cp /usr/share/wine/fonts/* "$building/drive_c/windows/Fonts/"
 
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >>"$building.log" 2>&1 ||
+"${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >>"$building.log" 2>&1 ||
   { cat "$building.log"; exit 1; }
 
 # Let the server write the hives and end, so the copies are complete.
-wineserver -k </dev/null >/dev/null 2>&1 || true
-wineserver -w </dev/null >/dev/null 2>&1 || true
+"${wineserver[@]}" -k </dev/null >/dev/null 2>&1 || true
+"${wineserver[@]}" -w </dev/null >/dev/null 2>&1 || true
 
 grep -q '"Managed"="N"' "$building/user.reg" || { echo "Managed=N is not in user.reg"; exit 1; }
 [[ -f "$building/system.reg" ]] || { echo "no system.reg"; exit 1; }

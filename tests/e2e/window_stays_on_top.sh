@@ -15,7 +15,7 @@ e2e_message_is "the first message shows" "$E2E_MSG_FIRST"
 window=$(grep '^window ' "$E2E_DIR/inspect.txt")
 IFS=, read -r wx wy ww wh <<<"$(e2e_field "$window" rect)"
 
-(cd "$WINEPREFIX/drive_c" && exec "$E2E_WINE" notepad.exe) </dev/null >"$E2E_DIR/notepad.log" 2>&1 &
+(cd "$WINEPREFIX/drive_c" && exec "${E2E_WINE[@]}" notepad.exe) </dev/null >"$E2E_DIR/notepad.log" 2>&1 &
 deadline=$((SECONDS + E2E_WINDOW_WAIT))
 notepad=
 while [[ -z "$notepad" ]] && ((SECONDS < deadline)); do

@@ -651,7 +651,7 @@ readonly E2E_UNINSTALLER_COPY=quarbelt-uninstall-copy.exe
 # there is no window to wait for). Wine's messages are added to
 # program.log, so that a scenario may run the program more than once.
 e2e_launch_program() {
-  (cd "$WINEPREFIX/drive_c/setup" && WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "$E2E_WINE" 'C:\setup\tamsel.exe' "$@") \
+  (cd "$WINEPREFIX/drive_c/setup" && WINEDEBUG=$E2E_PROGRAM_WINEDEBUG exec "${E2E_WINE[@]}" 'C:\setup\tamsel.exe' "$@") \
     </dev/null >>"$E2E_DIR/program.log" 2>&1 &
   E2E_PROGRAM_PID=$!
   E2E_EXIT=

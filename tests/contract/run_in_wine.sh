@@ -20,21 +20,13 @@ shift 2
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 arch=${TAMSEL_WINE_ARCH:-win64}
-case $arch in
-  win64)
-    wine=("${TAMSEL_WINE:-/usr/lib/wine/wine64}")
-    wineserver=(wineserver)
-    ;;
-  win32)
-    wine=("$here/../../scripts/i386-wine" wine)
-    wineserver=("$here/../../scripts/i386-wine" wineserver)
-    mkdir -p "$(dirname "$prefix")"
-    export TAMSEL_I386_BINDS="$(readlink -f "$(dirname "$prefix")"):$(dirname "$(readlink -f "$program")")"
-    ;;
-  *) echo "TAMSEL_WINE_ARCH is $arch, not win64 or win32"; exit 1 ;;
-esac
 source "$here/../../scripts/wine_env.sh"
-wine_env "${wine[0]}" "$arch"
+wine_commands "$arch" "${TAMSEL_WINE:-}" || exit 1
+if [[ $arch == win32 ]]; then
+  # The emulated Wine sees the prefix's folder and the program's.
+  mkdir -p "$(dirname "$prefix")"
+  export TAMSEL_I386_BINDS="$(readlink -f "$(dirname "$prefix")"):$(dirname "$(readlink -f "$program")")"
+fi
 # Nothing here needs a display; without one Wine shows no dialog either.
 unset DISPLAY
 

@@ -23,25 +23,17 @@
 set -u
 
 readonly E2E_ARCH=${E2E_ARCH:-win64}
-# The commands that run a Windows program and the wineserver of a prefix.
-case $E2E_ARCH in
-  win64)
-    E2E_WINE=("${E2E_WINE:-/usr/lib/wine/wine64}")
-    E2E_WINESERVER=("${E2E_WINESERVER:-wineserver}")
-    ;;
-  win32)
-    E2E_I386_WINE=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/i386-wine
-    E2E_WINE=("$E2E_I386_WINE" wine)
-    E2E_WINESERVER=("$E2E_I386_WINE" wineserver)
-    # The emulated Wine sees the host's folders that are bound into it: the
-    # work folder holds the prefixes, the helpers and the program's copies.
-    export TAMSEL_I386_BINDS=${E2E_WORK:-}
-    ;;
-  *)
-    printf 'ERROR: E2E_ARCH is %s, not win64 or win32\n' "$E2E_ARCH"
-    exit 1
-    ;;
-esac
+# The commands that run a Windows program and the wineserver of a prefix,
+# with Wine's settings.
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine_env.sh"
+wine_commands "$E2E_ARCH" "${E2E_WINE:-}" "${E2E_WINESERVER:-}" || exit 1
+E2E_WINE=("${wine[@]}")
+E2E_WINESERVER=("${wineserver[@]}")
+if [[ $E2E_ARCH == win32 ]]; then
+  # The emulated Wine sees the host's folders that are bound into it: the
+  # work folder holds the prefixes, the helpers and the program's copies.
+  export TAMSEL_I386_BINDS=${E2E_WORK:-}
+fi
 readonly E2E_CAPTION="Quarbelt Uninstaller"
 readonly E2E_UNINSTALL_KEY='SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 readonly E2E_SHORTCUT_DIR='drive_c/windows/Start Menu/Programs/Startup'
@@ -61,9 +53,6 @@ readonly E2E_REACT_WAIT=${E2E_REACT_WAIT:-30}
 # (err:) say why a window could not be made, for one. Everything else that
 # runs under Wine stays quiet.
 readonly E2E_PROGRAM_WINEDEBUG=${E2E_PROGRAM_WINEDEBUG:-err+all,fixme-all}
-
-source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine_env.sh"
-wine_env "${E2E_WINE[0]}" "$E2E_ARCH"
 
 E2E_CHECKS=0
 E2E_FAILED=0

@@ -24,22 +24,13 @@ building=$target.building.$stamp
 done_dir=$target.d.$stamp
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
-case $arch in
-  win64)
-    wine=("${E2E_WINE:-/usr/lib/wine/wine64}")
-    wineserver=(wineserver)
-    ;;
-  win32)
-    wine=("$here/../../scripts/i386-wine" wine)
-    wineserver=("$here/../../scripts/i386-wine" wineserver)
-    # The emulated Wine sees the folder the templates are made in.
-    mkdir -p "$(dirname "$target")"
-    export TAMSEL_I386_BINDS=$(readlink -f "$(dirname "$target")")
-    ;;
-  *) echo "E2E_ARCH is $arch, not win64 or win32"; exit 1 ;;
-esac
 source "$here/../../scripts/wine_env.sh"
-wine_env "${wine[0]}" "$arch"
+wine_commands "$arch" "${E2E_WINE:-}" || exit 1
+if [[ $arch == win32 ]]; then
+  # The emulated Wine sees the folder the templates are made in.
+  mkdir -p "$(dirname "$target")"
+  export TAMSEL_I386_BINDS=$(readlink -f "$(dirname "$target")")
+fi
 # wineboot needs no display; without one it shows no dialog either.
 unset DISPLAY
 

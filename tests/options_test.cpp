@@ -15,6 +15,7 @@ struct Accepted {
   bool wait = false;
   std::uint32_t waitSeconds = 0;
   std::string logPath = {};
+  std::string uninstallArgs = {};
   bool help = false;
 };
 
@@ -44,6 +45,14 @@ TEST(OptionsTest, AcceptedSpellingsAndValues) {
       // command line, over as one argument without its quotes.
       {.arguments = {"/log=C:\\My Logs\\tamsel.log"}, .logPath = "C:\\My Logs\\tamsel.log"},
       {.arguments = {"/log=C:\\x.log", "/log:C:\\x.log"}, .logPath = "C:\\x.log"},
+      {.arguments = {"/uninstall-args=/S"}, .uninstallArgs = "/S"},
+      {.arguments = {"-UNINSTALL-ARGS:/S"}, .uninstallArgs = "/S"},
+      // Spaces, quotes, separators and switch-like words are the text's own.
+      {.arguments = {"/uninstall-args=/VERYSILENT /LOG=\"C:\\x y.txt\" -wait"},
+       .uninstallArgs = "/VERYSILENT /LOG=\"C:\\x y.txt\" -wait"},
+      {.arguments = {"/uninstall-args= "}, .uninstallArgs = " "},
+      {.arguments = {"/silent", "/uninstall-args=/S", "/wait=600"},
+       .silent = true, .wait = true, .waitSeconds = 600, .uninstallArgs = "/S"},
       {.arguments = {"/?"}, .help = true},
       {.arguments = {"-?"}, .help = true},
       {.arguments = {"/help"}, .help = true},
@@ -63,6 +72,7 @@ TEST(OptionsTest, AcceptedSpellingsAndValues) {
     EXPECT_EQ(parsed.options.wait, c.wait);
     EXPECT_EQ(parsed.options.waitSeconds, c.waitSeconds);
     EXPECT_EQ(parsed.options.logPath, c.logPath);
+    EXPECT_EQ(parsed.options.uninstallArgs, c.uninstallArgs);
     EXPECT_EQ(parsed.options.help, c.help);
     EXPECT_EQ(parsed.options.commandLine, "");  // the program fills it in, not the parser
   }
@@ -96,6 +106,9 @@ TEST(OptionsTest, EveryKindOfBadArgumentIsNamed) {
       {{"/wait=0"}, "/wait=0", false},
       {{"/wait=86401"}, "/wait=86401", false},
       {{"/wait=99999999999999999999"}, "/wait=99999999999999999999", false},
+      // 2^32 + 1: taken modulo 32 bits it would be a valid 1.
+      {{"/wait=4294967297"}, "/wait=4294967297", false},
+      {{"/wait=4294967296"}, "/wait=4294967296", false},
       {{"/wait=-5"}, "/wait=-5", false},
       {{"/wait=+5"}, "/wait=+5", false},
       {{"/wait= 5"}, "/wait= 5", false},
@@ -108,6 +121,13 @@ TEST(OptionsTest, EveryKindOfBadArgumentIsNamed) {
       {{"/log:"}, "/log:", false},
       {{"/log=a.log", "/log=b.log"}, "/log=b.log", false},
       {{"/logfile=a.log"}, "/logfile=a.log", false},
+      {{"/uninstall-args"}, "/uninstall-args", false},
+      {{"/uninstall-args="}, "/uninstall-args=", false},
+      {{"/uninstall-args:"}, "/uninstall-args:", false},
+      {{"/uninstall-args=/S", "/uninstall-args=/S"}, "/uninstall-args=/S", false},
+      {{"/uninstall-args=/S", "-uninstall-args:/x"}, "-uninstall-args:/x", false},
+      {{"/uninstallargs=/S"}, "/uninstallargs=/S", false},
+      {{"/uninstall-arg=/S"}, "/uninstall-arg=/S", false},
       // The first bad argument is named; /silent counts wherever it stands.
       {{"/x", "/y"}, "/x", false},
       {{"/x", "/silent"}, "/x", true},

@@ -19,6 +19,8 @@ const std::string kLogSwitch = "/log=" + kLogPath;
 const std::string kVersionLine = "tamsel 1.0.0, command line: tamsel.exe " + kLogSwitch;
 const std::string kCommand = "\"" + kUninstaller + "\" /u";
 const std::string kShortcutDeleted = "shortcut \"" + kShortcut + "\": deleted";
+const std::string kNoQuietCommand = "ST5UNST #1: QuietUninstallString not read (status 2)";
+const std::string kStartingUninstallString = "starting the UninstallString";
 
 std::string Lines(const std::vector<std::string>& texts) {
   std::string content;
@@ -36,19 +38,21 @@ struct LogCase {
 const LogCase kLogCases[] = {
     {"started", {}, [](auto&) {},
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "WinExec \"" + kCommand + "\" answered 33: started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "WinExec \"" + kCommand + "\" answered 33: started",
       kShortcutDeleted, "exit code 0"}},
     {"registry failure", {}, [](auto& m) { m.DenyWriteRights(kUninstallKey); },
      {"Uninstall key did not open (status 5)", kShortcutDeleted, "exit code 1"}},
     {"start failure", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
+      kStartingUninstallString,
       "WinExec \"C:\\gone.exe\" answered 2: not started", kShortcutDeleted, "exit code 3"}},
     {"start failure, shortcut read-only", {"/silent"},
      [](auto& m) {
        m.SetText(EntryKey(1), "UninstallString", "");
        m.AddFile(kShortcut, kFileAttributeReadonly);
      },
-     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"\"",
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand, "ST5UNST #1: UninstallString \"\"",
+      kStartingUninstallString,
       "WinExec \"\" answered 2: not started", "shortcut \"" + kShortcut + "\": not deleted (status 5)",
       "exit code 3"}},
     {"started, no shortcut, command a number", {"/silent"},
@@ -57,7 +61,8 @@ const LogCase kLogCases[] = {
        m.AnswerWinExecWith(33);
        m.RemoveFile(kShortcut.c_str());
      },
-     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString 1234 (a number)",
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand,
+      "ST5UNST #1: UninstallString 1234 (a number)", kStartingUninstallString,
       "WinExec \"1234\" answered 33: started", "shortcut \"" + kShortcut + "\": not there as a plain file",
       "exit code 0"}},
     {"registry failure, Windows directory unknown", {"/silent"},
@@ -72,14 +77,14 @@ const LogCase kLogCases[] = {
        m.SetProgramBehaviour(kUninstaller, {.exitCode = 0, .copies = {{.runsMs = 5000, .removesKeyAtEnd = EntryKey(1)}}});
      },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting without a time limit", "wait over: everything has ended; the uninstaller's exit code 0",
       "after the wait, ST5UNST #1: key did not open (status 2): gone", "exit code 0"}},
     {"wait: cancelled", {"/wait=600", "/silent"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .exitCode = 1}); },
-     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand,
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 600 s", "wait over: everything has ended; the uninstaller's exit code 1",
       "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
@@ -88,31 +93,32 @@ const LogCase kLogCases[] = {
        m.SetProgramBehaviour(kUninstaller, {.exitCode = 0, .copies = {{.runsMs = 5000, .removesKeyAtEnd = EntryKey(1)}}});
      },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 2 s",
       "wait over: the time ran out while something still runs; the uninstaller's exit code 0", "exit code 7"}},
     {"wait: timed out on the started process", {"/wait=2"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 9000}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 2 s", "wait over: the time ran out while something still runs; the uninstaller still runs",
       "exit code 7"}},
     {"wait: no job", {"/wait"}, [](auto& m) { m.RefuseJobsWith(kErrorAccessDenied); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job could not be assigned (error 5): the wait covers the started process alone", kShortcutDeleted,
       "waiting without a time limit", "wait over: everything has ended; the uninstaller's exit code 0",
       "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
     {"wait: the wait fails", {"/wait"}, [](auto& m) { m.FailWaitsWith(kErrorInvalidParameter); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting without a time limit",
       "wait failed (error 87); taken as the time running out; the uninstaller's exit code 0", "exit code 7"}},
     {"wait: start failure", {"/wait"}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
+      kStartingUninstallString,
       "CreateProcessA \"C:\\gone.exe\" failed (error 2): not started", kShortcutDeleted, "exit code 3"}},
 };
 

@@ -2,6 +2,7 @@
 // the program ends with the code the window would have ended with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,14 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     ASSERT_FALSE(windowCalls.empty());
     EXPECT_EQ(windowCalls.front(), "SetWindowPos");
     windowCalls.erase(windowCalls.begin());
+    // Silent, the found entry's QuietUninstallString (missing here) is read
+    // first: an open, a size query that fails, a close, before the reads of
+    // UninstallString (open, two queries, close) and the Uninstall key's close.
+    if (c.starts == 1) {
+      const auto start = std::find(windowCalls.begin(), windowCalls.end(), "WinExec");
+      ASSERT_GE(start - windowCalls.begin(), 5);
+      windowCalls.insert(start - 5, {"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey"});
+    }
     EXPECT_EQ(silentMachine.Calls(), windowCalls);
   }
 }

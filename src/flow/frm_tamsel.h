@@ -76,6 +76,9 @@ class FrmTamsel {
 
  private:
   void ShowFailure(std::string message, unsigned exitCode);
+  // Reads valueName of the found entry, logs the read and answers the
+  // value as text ("" when it is empty or could not be read).
+  std::string ReadCommandValue(std::string_view valueName);
   // Starts the command with WinExec, or watched with /wait; true when it
   // runs.
   bool StartUninstallCommand(const std::string& command);

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kSilentSwitch = "silent";
 constexpr std::string_view kWaitSwitch = "wait";
 constexpr std::string_view kLogSwitch = "log";
+constexpr std::string_view kUninstallArgsSwitch = "uninstall-args";
 constexpr std::string_view kHelpSwitch = "help";
 constexpr std::string_view kShortHelpSwitch = "?";
 
@@ -65,6 +66,7 @@ std::optional<Switch> Split(std::string_view argument) {
 struct Seen {
   bool wait = false;
   bool log = false;
+  bool uninstallArgs = false;
 };
 
 // Applies one argument to options; false when it is not understood.
@@ -101,6 +103,14 @@ bool Apply(std::string_view argument, Options& options, Seen& seen) {
     if (seen.log && *given->value != options.logPath) return false;
     seen.log = true;
     options.logPath = std::string(*given->value);
+    return true;
+  }
+  if (SameName(given->name, kUninstallArgsSwitch)) {
+    // Given twice it is refused even with the same text: whether both
+    // would be appended is not something a reader of the setup could tell.
+    if (!given->value || given->value->empty() || seen.uninstallArgs) return false;
+    seen.uninstallArgs = true;
+    options.uninstallArgs = std::string(*given->value);
     return true;
   }
   return false;

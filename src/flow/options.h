@@ -18,6 +18,9 @@ struct Options {
   std::uint32_t waitSeconds = 0;
   // Append a record of the run to this file; empty: no log.
   std::string logPath;
+  // Appended, after one space, to the uninstall command that is started;
+  // empty: nothing is appended.
+  std::string uninstallArgs;
   // Show the usage and end.
   bool help = false;
   // The whole command line as the program got it, for the log.

@@ -19,5 +19,8 @@ inline constexpr std::string_view kProductName = "Quarbelt";
 
 inline constexpr std::string_view kDisplayNameValue = "DisplayName";
 inline constexpr std::string_view kUninstallStringValue = "UninstallString";
+// The command that removes the product without asking; started instead of
+// UninstallString with /silent, when it reads as text that is not empty.
+inline constexpr std::string_view kQuietUninstallStringValue = "QuietUninstallString";
 
 }  // namespace tamsel

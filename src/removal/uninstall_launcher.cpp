@@ -1,25 +1,48 @@
 // Starts the found entry's uninstall command: with WinExec, without waiting
 // for it; with /wait, watched, so that WaitForUninstall can wait for it.
+//
+// The command is, in this order: with /silent, the entry's
+// QuietUninstallString when it reads as text that is not empty; otherwise
+// its UninstallString. /uninstall-args then adds one space and its text.
 #include <string>
+#include <string_view>
 
 #include "flow/frm_tamsel.h"
 #include "registry/uninstall_entries.h"
 
 namespace tamsel {
 
-bool FrmTamsel::RunUninstallCommand() {
+std::string FrmTamsel::ReadCommandValue(std::string_view valueName) {
   ReadStatus status;
   const RegistryValue value = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName,
-                                                    std::string(kUninstallStringValue), status);
-  const std::string command = value.AsText();
-  mod_.Log.Write(FoundEntryName + ": " + DescribeRead(kUninstallStringValue, value, status));
+                                                    std::string(valueName), status);
+  mod_.Log.Write(FoundEntryName + ": " + DescribeRead(valueName, value, status));
+  return value.AsText();
+}
+
+bool FrmTamsel::RunUninstallCommand() {
+  // Without /silent a person is there to answer the interactive command.
+  std::string_view valueName = kQuietUninstallStringValue;
+  std::string command;
+  if (mod_.Switches.silent) command = ReadCommandValue(valueName);
+  if (command.empty()) {
+    valueName = kUninstallStringValue;
+    command = ReadCommandValue(valueName);
+  }
+  std::string started = "starting the " + std::string(valueName);
+  if (!mod_.Switches.uninstallArgs.empty()) {
+    command += ' ';
+    command += mod_.Switches.uninstallArgs;
+    started += " with /uninstall-args";
+  }
+  mod_.Log.Write(started);
   // The finder left the Uninstall key open for this moment.
   api_.RegCloseKey(UninstallRootKey);
   UninstallRootKey = 0;
 
-  const bool started = StartUninstallCommand(command);
+  const bool ran = StartUninstallCommand(command);
   RemoveAutostartLink();
-  return started;
+  return ran;
 }
 
 // The command line runs as stored: no quoting, no expansion.

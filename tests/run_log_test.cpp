@@ -269,3 +269,77 @@ TEST(RunLogTest, NoLogNoLogCalls) {
 
 }  // namespace
 }  // namespace tamsel::testing
+
+namespace tamsel::testing {
+namespace {
+
+TEST(RunLogTest, AfterOneFailedWriteTheNextLinesStillLand) {
+  for (const std::size_t failing : {std::size_t{1}, std::size_t{3}, std::size_t{5}}) {
+    SCOPED_TRACE(failing);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+    m.FailLogAppendNumber(failing, 112);
+    SwitchedProgram program(m, Parse({kLogSwitch, "/silent"}));
+    program.Run();
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+
+    std::vector<std::string> lines = {kVersionLine + " /silent",
+                                      "ST5UNST #1: DisplayName \"Quarbelt 2.4\"",
+                                      "found: ST5UNST #1",
+                                      kNoQuietCommand,
+                                      "ST5UNST #1: UninstallString \"" + kCommand + "\"",
+                                      kStartingUninstallString,
+                                      "WinExec \"" + kCommand + "\" answered 33: started",
+                                      kShortcutDeleted,
+                                      "exit code 0"};
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(failing - 1));
+    EXPECT_EQ(m.FileContent(kLogPath), Lines(lines));
+  }
+}
+
+// Every way the program ends with a log open writes the exit code last:
+// also the window's own ways, 4 and 5, and the runtime's 9, whose line is
+// written without allocating.
+TEST(RunLogTest, EveryWayOutWritesTheExitCode) {
+  for (const unsigned code : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 9u, 4294967295u}) {
+    SCOPED_TRACE(code);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+    SwitchedProgram program(m, Parse({kLogSwitch}));
+    program.mod.Main();
+    program.mod.EndRun(code);
+    EXPECT_EQ(m.FileContent(kLogPath), Lines({kVersionLine, "exit code " + std::to_string(code)}));
+    EXPECT_EQ(m.OpenLogs(), 0u);
+  }
+}
+
+TEST(RunLogTest, AWindowThatCannotBeMadeEndsWith5AndSaysSo) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+  SwitchedProgram program(m, Parse({kLogSwitch}));
+  program.form.loadFails = true;
+  program.mod.Main();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitWindowFailure});
+  EXPECT_EQ(program.form.events, (std::vector<std::string>{"load", "end"}));
+  EXPECT_EQ(m.FileContent(kLogPath), Lines({kVersionLine, "exit code 5"}));
+  EXPECT_TRUE(m.FileExists(kShortcut));
+}
+
+TEST(RunLogTest, TheExitCodeLineKeepsAStampOfAnyWidth) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetLocalTime({65535, 65535, 65535, 65535, 65535, 65535, 65535});
+  RunLog log(m);
+  log.Open(kLogPath);
+  log.WriteExitCode(4294967295u);
+  log.Write("after");
+  log.Close();
+  const std::string stamp = "65535-65535-65535 65535:65535:65535.65535 ";
+  EXPECT_EQ(m.FileContent(kLogPath), stamp + "exit code 4294967295\r\n" + stamp + "after\r\n");
+}
+
+}  // namespace
+}  // namespace tamsel::testing

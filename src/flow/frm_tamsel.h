@@ -29,6 +29,13 @@ inline constexpr unsigned kExitStartFailure = 3;
 inline constexpr unsigned kExitStillRegistered = 6;
 // With /wait: the time limit ran out while something still ran.
 inline constexpr unsigned kExitWaitTimedOut = 7;
+// The window's own ways of ending. In neither was an uninstall started.
+// Closed without the button (Alt+F4, a close message from elsewhere): none
+// of the program's logic runs, the message loop ends with this code. While
+// the button is disabled (the program waits) a close is refused.
+inline constexpr unsigned kExitClosedOtherwise = 4;
+// The window could not be created, or the message loop failed.
+inline constexpr unsigned kExitWindowFailure = 5;
 // An argument was not understood; nothing was done.
 inline constexpr unsigned kExitBadArguments = 8;
 // /? or /help: the usage was shown.

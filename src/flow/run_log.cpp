@@ -6,34 +6,42 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-// value's decimal digits, with leading zeros up to width.
-void AppendDigits(std::string& out, std::uint32_t value, std::size_t width) {
+// The longest time stamp with its space: "YYYY-MM-DD HH:MM:SS.mmm " is 24,
+// but each of its seven numbers is written whole, up to five digits.
+constexpr std::size_t kLongestStamp = 7 * 5 + 7;
+
+// Writes value's decimal digits, with leading zeros up to width, at out;
+// answers the end of what it wrote.
+char* PutDigits(char* out, std::uint32_t value, std::size_t width) {
   char digits[10];
   std::size_t count = 0;
   do {
     digits[count++] = static_cast<char>('0' + value % 10);
     value /= 10;
-  } while (value != 0 && count < sizeof digits);
-  for (std::size_t pad = count; pad < width; ++pad) out.push_back('0');
-  while (count > 0) out.push_back(digits[--count]);
+  } while (value != 0);
+  for (std::size_t pad = count; pad < width; ++pad) *out++ = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
-std::string TimeStamp(const LocalTime& time) {
-  std::string stamp;
-  AppendDigits(stamp, time.year, 4);
-  stamp.push_back('-');
-  AppendDigits(stamp, time.month, 2);
-  stamp.push_back('-');
-  AppendDigits(stamp, time.day, 2);
-  stamp.push_back(' ');
-  AppendDigits(stamp, time.hour, 2);
-  stamp.push_back(':');
-  AppendDigits(stamp, time.minute, 2);
-  stamp.push_back(':');
-  AppendDigits(stamp, time.second, 2);
-  stamp.push_back('.');
-  AppendDigits(stamp, time.milliseconds, 3);
-  return stamp;
+// The stamp and the space after it. Nothing is allocated: the exit code's
+// line is also written when memory has run out.
+char* PutTimeStamp(char* out, const LocalTime& time) {
+  out = PutDigits(out, time.year, 4);
+  *out++ = '-';
+  out = PutDigits(out, time.month, 2);
+  *out++ = '-';
+  out = PutDigits(out, time.day, 2);
+  *out++ = ' ';
+  out = PutDigits(out, time.hour, 2);
+  *out++ = ':';
+  out = PutDigits(out, time.minute, 2);
+  *out++ = ':';
+  out = PutDigits(out, time.second, 2);
+  *out++ = '.';
+  out = PutDigits(out, time.milliseconds, 3);
+  *out++ = ' ';
+  return out;
 }
 
 }  // namespace
@@ -46,8 +54,8 @@ void RunLog::Open(const std::string& path) {
 
 void RunLog::Write(std::initializer_list<std::string_view> pieces) {
   if (!IsOpen()) return;
-  std::string line = TimeStamp(api_.GetLocalTime());
-  line.push_back(' ');
+  char stamp[kLongestStamp + 1];
+  std::string line(stamp, PutTimeStamp(stamp, api_.GetLocalTime()));
   for (const std::string_view text : pieces) {
     for (const char c : text) {
       const auto byte = static_cast<unsigned char>(c);
@@ -63,6 +71,17 @@ void RunLog::Write(std::initializer_list<std::string_view> pieces) {
   line += kLineEnd;
   // A failed write loses this line only; the next one is tried again.
   api_.AppendLogFile(file_, line.data(), static_cast<std::uint32_t>(line.size()));
+}
+
+void RunLog::WriteExitCode(unsigned exitCode) {
+  if (!IsOpen()) return;
+  constexpr std::string_view kText = "exit code ";
+  char line[kLongestStamp + 1 + kText.size() + 10 + kLineEnd.size()];
+  char* end = PutTimeStamp(line, api_.GetLocalTime());
+  end = kText.copy(end, kText.size()) + end;
+  end = PutDigits(end, exitCode, 1);
+  end = kLineEnd.copy(end, kLineEnd.size()) + end;
+  api_.AppendLogFile(file_, line, static_cast<std::uint32_t>(end - line));
 }
 
 void RunLog::Close() {

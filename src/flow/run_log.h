@@ -28,6 +28,9 @@ class RunLog {
   // pieces spares every caller a string of its own.
   void Write(std::initializer_list<std::string_view> pieces);
   void Write(std::string_view text) { Write({text}); }
+  // Appends the last line, "exit code N", without allocating any memory:
+  // also when the program ends because memory ran out.
+  void WriteExitCode(unsigned exitCode);
   void Close();
 
  private:

@@ -13,12 +13,16 @@
 namespace tamsel {
 namespace {
 
-constexpr std::string_view kFirstSentence = "Setup will attempt to uninstall previous version of Quarbelt...";
-constexpr std::string_view kFirstClosingLine = "Click button to continue...";
+// Lines are joined with a bare line feed, and the first line is empty.
+constexpr std::string_view kFirstMessage =
+    "\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue...";
 
 std::string BadArgumentMessage(std::string_view argument) {
-  return "This argument is not understood: " + Quoted(argument) + "\nNothing was done.\n\n" +
-         std::string(kUsageText);
+  std::string message = "This argument is not understood: \"";
+  message += argument;
+  message += "\"\nNothing was done.\n\n";
+  message += kUsageText;
+  return message;
 }
 
 }  // namespace
@@ -48,12 +52,12 @@ void ModTamsel::Main() {
     return;
   }
 
-  form_.Load();
-  // Lines are joined with a bare line feed, and the first line is empty.
-  MessageText = "\n";
-  MessageText += kFirstSentence;
-  MessageText += "\n\n";
-  MessageText += kFirstClosingLine;
+  // Without its window the program can neither tell nor be told anything.
+  if (!form_.Load()) {
+    EndRun(kExitWindowFailure);
+    return;
+  }
+  MessageText = kFirstMessage;
   form_.SetMessageCaption(MessageText);
   ButtonState = kStateContinue;
   form_.Show();
@@ -61,7 +65,7 @@ void ModTamsel::Main() {
 
 void ModTamsel::EndRun(unsigned exitCode) {
   if (Log.IsOpen()) {
-    Log.Write({"exit code ", std::to_string(exitCode)});
+    Log.WriteExitCode(exitCode);
     Log.Close();
   }
   form_.EndProgram(exitCode);

@@ -16,7 +16,8 @@ class FormView {
   virtual ~FormView() = default;
 
   // Creates the window without showing it; its load handler runs inside.
-  virtual void Load() = 0;
+  // false: the window could not be created (nothing was loaded).
+  virtual bool Load() = 0;
   // The window's handle; 0 before Load.
   virtual WindowHandle Handle() const = 0;
   // Replaces the caption of the Message label with text (ANSI bytes).

@@ -14,10 +14,12 @@ class RecordingForm final : public FormView {
  public:
   static constexpr WindowHandle kHandle = 0x4242;
 
-  void Load() override {
+  bool Load() override {
     events.push_back("load");
+    if (loadFails) return false;
     loaded = true;
     if (onLoad) onLoad();
+    return true;
   }
   WindowHandle Handle() const override { return loaded ? kHandle : 0; }
   void SetMessageCaption(const std::string& text) override {
@@ -46,6 +48,8 @@ class RecordingForm final : public FormView {
   std::function<void()> onLoad;
   std::function<void()> onEnd;
   bool loaded = false;
+  // Load then fails, as when the window cannot be created.
+  bool loadFails = false;
   bool buttonEnabled = true;
   std::vector<std::string> messageBoxes;
   std::vector<std::string> events;

@@ -82,10 +82,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::Attach(FrmTamsel& frm) { frm_ = &frm; }
 
-void MainWindow::Load() {
-  // Without its window the program can neither tell nor be told anything.
-  if (!RegisterWindowClasses() || !CreateForm()) ::ExitProcess(kExitWindowFailure);
+bool MainWindow::Load() {
+  if (!RegisterWindowClasses() || !CreateForm()) return false;
   if (frm_ != nullptr) frm_->Form_Load();
+  return true;
 }
 
 WindowHandle MainWindow::Handle() const { return reinterpret_cast<WindowHandle>(window_); }

@@ -14,16 +14,6 @@ namespace tamsel {
 
 class FrmTamsel;
 
-// The window's own ways of ending, outside the four codes the program's
-// logic ends with. In neither was an uninstall started.
-//
-// Closed without the button (Alt+F4, a close message from elsewhere): none
-// of the program's logic runs, the message loop ends with this code. While
-// the button is disabled (the program waits) a close is refused.
-inline constexpr unsigned kExitClosedOtherwise = 4;
-// The window could not be created, or the message loop failed.
-inline constexpr unsigned kExitWindowFailure = 5;
-
 class MainWindow final : public FormView {
  public:
   explicit MainWindow(HINSTANCE instance);
@@ -34,7 +24,7 @@ class MainWindow final : public FormView {
   // two are joined after both are built and before Load.
   void Attach(FrmTamsel& frm);
 
-  void Load() override;
+  bool Load() override;
   WindowHandle Handle() const override;
   void SetMessageCaption(const std::string& text) override;
   void Show() override;

@@ -27,6 +27,8 @@
 // - __gnu_cxx::__verbose_terminate_handler, the runtime's default terminate
 //   handler, which would write a demangled type name to a stderr this GUI
 //   program does not have and bring the whole demangler with it.
+#include "window/runtime_failure.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -39,7 +41,16 @@ namespace {
 // ends with (listed in the README and docs/integration.md).
 constexpr UINT kExitRuntimeFailure = 9;
 
-[[noreturn]] void EndOnRuntimeFailure() { ::ExitProcess(kExitRuntimeFailure); }
+// What the program asked to be done before it ends this way.
+void (*g_lastWords)(unsigned exitCode) = nullptr;
+
+[[noreturn]] void EndOnRuntimeFailure() {
+  // Taken before it runs: a failure inside it ends the program without it.
+  void (*const lastWords)(unsigned) = g_lastWords;
+  g_lastWords = nullptr;
+  if (lastWords != nullptr) lastWords(kExitRuntimeFailure);
+  ::ExitProcess(kExitRuntimeFailure);
+}
 
 // malloc answers null for 0 bytes on some runtimes; new must not.
 void* Allocate(std::size_t size) { return std::malloc(size != 0 ? size : 1); }
@@ -63,6 +74,8 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+
+void tamsel::SetRuntimeFailureLastWords(void (*lastWords)(unsigned exitCode)) { g_lastWords = lastWords; }
 
 namespace std {
 void __throw_bad_alloc() { EndOnRuntimeFailure(); }

@@ -12,6 +12,7 @@
 #include "flow/options.h"
 #include "platform/win32_api.h"
 #include "window/main_window.h"
+#include "window/runtime_failure.h"
 
 namespace {
 
@@ -50,6 +51,14 @@ tamsel::ParsedOptions ReadSwitches() {
   return parsed;
 }
 
+// The run's log, for the last line of a program that ends because the C++
+// runtime failed: the failure handler knows nothing else of the program.
+tamsel::RunLog* g_logAtRuntimeFailure = nullptr;
+
+void WriteRuntimeFailureExitCode(unsigned exitCode) {
+  if (g_logAtRuntimeFailure != nullptr) g_logAtRuntimeFailure->WriteExitCode(exitCode);
+}
+
 // Runs until the window is closed. IsDialogMessage gives the window the
 // dialog keys: Enter, Space and Alt+C press the button.
 int RunMessageLoop(HWND dialog) {
@@ -77,7 +86,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tamsel::ModTamsel modTamsel(api, window, ReadSwitches());
   tamsel::FrmTamsel frmTamsel(modTamsel, api, window);
   window.Attach(frmTamsel);
+  g_logAtRuntimeFailure = &modTamsel.Log;
+  tamsel::SetRuntimeFailureLastWords(&WriteRuntimeFailureExitCode);
 
   modTamsel.Main();
-  return RunMessageLoop(window.NativeHandle());
+  // The window was closed some other way (4), or the loop failed (5): the
+  // log's last line says so too.
+  const int exitCode = RunMessageLoop(window.NativeHandle());
+  modTamsel.EndRun(static_cast<unsigned>(exitCode));
+  return exitCode;
 }

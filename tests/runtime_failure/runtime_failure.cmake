@@ -7,6 +7,7 @@ set(runtime_failure_dir ${CMAKE_SOURCE_DIR}/tests/runtime_failure)
 add_executable(runtime_failure_probe
   ${runtime_failure_dir}/runtime_failure_probe.cpp
   ${CMAKE_SOURCE_DIR}/src/window/runtime_failure.cpp)
+target_include_directories(runtime_failure_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(runtime_failure_probe PRIVATE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
 target_link_options(runtime_failure_probe PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(runtime_failure_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/runtime_failure)

@@ -238,6 +238,14 @@ Arrangement Decode(const std::uint8_t* data, std::size_t size) {
   setup.waitFails = (failures & 0x02) != 0;
   arrangement.logWritesFail = (failures & 0x04) != 0;
   setup.exitCode = (failures >> 3) & 7;
+
+  const std::size_t quietCount = in.Pick(4);
+  for (std::size_t i = 0; i < quietCount; ++i) {
+    const std::uint8_t index = in.Byte();
+    if (arrangement.entries.empty()) break;
+    EntrySetup& entry = arrangement.entries[index % arrangement.entries.size()];
+    entry.values.push_back(DecodeValue(in, "QuietUninstallString", false, entry.number, 0, false));
+  }
   return arrangement;
 }
 

@@ -35,7 +35,11 @@
 //          kRunTimes[n - 1]); bits 6-7 who removes the entry (none, the
 //          started process, the copy, both)
 //   byte   bit 0 the job cannot be assigned; bit 1 the wait fails; bit 2
-//          the log's writes fail; bits 3-5 the uninstaller's exit code
+//          the log's writes fail; bits 3-5 the started command's exit code
+//   byte   quiet commands, count % 4, then for each:
+//     byte   the entry (an index, mod their count, into the entries
+//            above) that gets a QuietUninstallString; none without entries
+//     value  QuietUninstallString (heads as UninstallString's)
 // A value:
 //   byte   bits 0-2 type (1, 1, 1, 4, 2, 3, 0, 7); bits 3-5 all set: the
 //          value name is misspelled
@@ -69,10 +73,12 @@ inline constexpr std::size_t kMaxEntries = 110;
 inline constexpr std::size_t kMaxWindowsDirectory = 300;
 
 // The arguments a fuzz input chooses from: valid and invalid switches.
-inline constexpr std::array<std::string_view, 20> kArguments = {
+// The first twenty are those of the older seeds, which keep their meaning.
+inline constexpr std::array<std::string_view, 23> kArguments = {
     "/silent",   "-SiLeNt",  "/wait",     "/wait=2",  "-WAIT:600", "/log=C:\\tamsel.log", "/help",
     "/?",        "/wait=0",  "/wait=abc", "/log=",    "/silent=x", "word",                 "/unknown",
-    "/wait=86401", "",       "/wait:2",   "-log=C:\\Gone\\x.log", "/Wait=0600", "/log:C:\\tamsel.log"};
+    "/wait=86401", "",       "/wait:2",   "-log=C:\\Gone\\x.log", "/Wait=0600", "/log:C:\\tamsel.log",
+    "/uninstall-args=/S",    "/uninstall-args=",      "-UNINSTALL-ARGS:/x /y"};
 // The one log path among them whose folder exists on every machine.
 inline constexpr std::string_view kOpenableLog = "C:\\tamsel.log";
 // How long a process of the uninstall command's tree runs, in simulated

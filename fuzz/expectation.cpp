@@ -76,7 +76,7 @@ bool BeginsWithProductName(const std::string& text) { return text.substr(0, kPro
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
 // What each argument of kArguments means, written out by hand.
-enum class Kind { kSilent, kWait, kLog, kHelp, kBad, kBadButSilent };
+enum class Kind { kSilent, kWait, kLog, kHelp, kBad, kBadButSilent, kUninstallArgs };
 struct Meaning {
   std::string_view argument;
   Kind kind;
@@ -104,11 +104,16 @@ constexpr Meaning kMeanings[] = {
     {"-log=C:\\Gone\\x.log", Kind::kLog, 0, "C:\\Gone\\x.log"},
     {"/Wait=0600", Kind::kWait, 600000},
     {"/log:C:\\tamsel.log", Kind::kLog, 0, "C:\\tamsel.log"},
+    // The text rides in logPath's place.
+    {"/uninstall-args=/S", Kind::kUninstallArgs, 0, "/S"},
+    {"/uninstall-args=", Kind::kBad},
+    {"-UNINSTALL-ARGS:/x /y", Kind::kUninstallArgs, 0, "/x /y"},
 };
 SwitchesExpected ExpectSwitches(const std::vector<std::string>& arguments) {
   SwitchesExpected expect;
   bool waitSeen = false;
   bool logSeen = false;
+  bool argsSeen = false;
   for (const auto& argument : arguments) {
     const Meaning* meaning = nullptr;
     for (const auto& candidate : kMeanings) {
@@ -138,6 +143,12 @@ SwitchesExpected ExpectSwitches(const std::vector<std::string>& arguments) {
         waitSeen = true;
         expect.wait = true;
         expect.timeoutMs = meaning->timeoutMs;
+        break;
+      case Kind::kUninstallArgs:
+        // Given twice it is refused, whatever the texts.
+        if (argsSeen) expect.bad = true;
+        argsSeen = true;
+        expect.uninstallArgs = std::string(meaning->logPath);
         break;
       case Kind::kLog:
         if (logSeen && expect.logPath != meaning->logPath) expect.bad = true;
@@ -201,7 +212,32 @@ Expectation Expect(const Arrangement& arrangement) {
       }
     }
     if (expect.outcome == Outcome::kFound) {
-      expect.commands = ReadAsText(keyOf(expect.foundNumber), "UninstallString");
+      // With /silent a quiet command that reads as text that is not empty
+      // is started instead; the reader may answer some values either way.
+      std::vector<std::string> commands;
+      bool quietMayBeEmpty = true;
+      bool quietMayBeText = false;
+      if (expect.switches.silent) {
+        expect.readsQuiet = true;
+        quietMayBeEmpty = false;
+        for (const auto& quiet : ReadAsText(keyOf(expect.foundNumber), "QuietUninstallString")) {
+          if (quiet.empty()) {
+            quietMayBeEmpty = true;
+          } else {
+            quietMayBeText = true;
+            commands.push_back(quiet);
+          }
+        }
+      }
+      expect.mayReadCommand = quietMayBeEmpty;
+      expect.mustReadCommand = !quietMayBeText;
+      if (quietMayBeEmpty) {
+        for (const auto& command : ReadAsText(keyOf(expect.foundNumber), "UninstallString")) commands.push_back(command);
+      }
+      if (!expect.switches.uninstallArgs.empty()) {
+        for (auto& command : commands) command += " " + expect.switches.uninstallArgs;
+      }
+      expect.commands = commands;
       // A watched start is the machine's own; WinExec's answer may be forced.
       if (!arrangement.winExecResult || expect.switches.wait) {
         const std::string program = ProgramPath(expect.foundNumber);

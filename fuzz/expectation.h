@@ -22,16 +22,23 @@ struct SwitchesExpected {
   bool wait = false;
   std::uint32_t timeoutMs = 0;  // with wait; kInfiniteWait for no limit
   std::string logPath;          // empty: no log
+  std::string uninstallArgs;    // empty: nothing appended
   bool logOpens = false;        // the log's folder exists
 };
 
 struct Expectation {
   Outcome outcome = Outcome::kNotFound;
   int foundNumber = 0;  // with kFound: the entry whose command runs
-  // With kFound: the command lines that may be started. One, except for a
-  // REG_DWORD stored in more than four bytes, which the reader may answer
-  // with its first four bytes or not at all.
+  // With kFound: the command lines that may be started, /uninstall-args
+  // appended. One, except for a REG_DWORD stored in more than four bytes,
+  // which the reader may answer with its first four bytes or not at all.
   std::vector<std::string> commands;
+  // With kFound and /silent: the QuietUninstallString is read first; the
+  // UninstallString is read when the quiet one reads as empty: always,
+  // never, or either (a REG_DWORD of more than four bytes).
+  bool readsQuiet = false;
+  bool mayReadCommand = true;
+  bool mustReadCommand = true;
   // With kFound and WinExec left to the machine: the command names the
   // entry's program, which exists, so it must start; or it is blank, so
   // it must not.

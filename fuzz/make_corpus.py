@@ -27,7 +27,8 @@ QUARBELT, QUARBELT_SPACE, QUARBELT_24, LOWER, LEADING_SPACE, QUARBEL, UPPER, NUL
 PROGRAM_ONLY, PROGRAM_QUOTED, PROGRAM_WITH_ARGUMENT, EMPTY_COMMAND, MISSING_PROGRAM = range(5)
 # Arguments (indices into kArguments in fuzz/arrangement.h).
 (SILENT, SILENT_ODD_CASE, WAIT, WAIT_2, WAIT_600, LOG, HELP, QUESTION_MARK, WAIT_0, WAIT_ABC, LOG_EMPTY, SILENT_X,
- WORD, UNKNOWN, WAIT_86401, EMPTY_ARGUMENT, WAIT_COLON_2, LOG_MISSING_FOLDER, WAIT_0600, LOG_COLON) = range(20)
+ WORD, UNKNOWN, WAIT_86401, EMPTY_ARGUMENT, WAIT_COLON_2, LOG_MISSING_FOLDER, WAIT_0600, LOG_COLON,
+ UNINSTALL_ARGS_S, UNINSTALL_ARGS_EMPTY, UNINSTALL_ARGS_TWO_WORDS) = range(23)
 # Run times (indices into kRunTimes) of the uninstall command's processes.
 RUNS_0, RUNS_1999, RUNS_2000, RUNS_2001, RUNS_5000, RUNS_600000, RUNS_600001, RUNS_900000 = range(8)
 STARTED_REMOVES, COPY_REMOVES = 0x40, 0x80
@@ -58,7 +59,8 @@ def tree(runs=RUNS_0, copy_runs=None, removes=0):
     return runs | ((0 if copy_runs is None else copy_runs + 1) << 3) | removes
 
 def machine(key=PRESENT, directory=DEFAULT_DIR, shortcut=ARCHIVE, bystanders=0, entries=(), win_exec=0,
-            dir_length=0, pattern=b"", arguments=None, process_tree=0, failures=0, exit_code=0):
+            dir_length=0, pattern=b"", arguments=None, process_tree=0, failures=0, exit_code=0, quiet=()):
+    """quiet: (index into entries, value) pairs, each a QuietUninstallString."""
     data = bytes([key, directory])
     if directory == CUSTOM_DIR:
         data += bytes([dir_length & 0xFF, dir_length >> 8, len(pattern)]) + pattern
@@ -70,7 +72,12 @@ def machine(key=PRESENT, directory=DEFAULT_DIR, shortcut=ARCHIVE, bystanders=0, 
     # was part of it.
     if arguments is None:
         return data
-    return data + bytes([len(arguments)] + list(arguments) + [process_tree, failures | (exit_code << 3)])
+    data += bytes([len(arguments)] + list(arguments) + [process_tree, failures | (exit_code << 3)])
+    if quiet:
+        data += bytes([len(quiet)])
+        for index, quiet_value in quiet:
+            data += bytes([index]) + quiet_value
+    return data
 
 def found(number, head=QUARBELT_24, command_head=PROGRAM_WITH_ARGUMENT, program=True, **more):
     flags = HAS_NAME | HAS_COMMAND | (PROGRAM if program else 0)
@@ -153,6 +160,26 @@ SEEDS = {
     "bad_argument_two_logs": machine(entries=[found(1)], arguments=[LOG, LOG_MISSING_FOLDER, SILENT]),
     "help": machine(entries=[found(1)], arguments=[QUESTION_MARK, LOG]),
     "help_silent": machine(entries=[found(1)], arguments=[HELP, SILENT]),
+    # The quiet command and /uninstall-args.
+    "quiet_command_silent": machine(entries=[found(1)], arguments=[SILENT, LOG],
+                                    quiet=[(0, value(SZ, PROGRAM_WITH_ARGUMENT, b" /S"))]),
+    "quiet_command_ignored_in_the_window": machine(entries=[found(1)], arguments=[LOG],
+                                                   quiet=[(0, value(SZ, PROGRAM_ONLY, b" /S"))]),
+    "quiet_command_empty_silent_wait": machine(entries=[found(2)], arguments=[SILENT, WAIT_2, LOG],
+                                               process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES),
+                                               quiet=[(0, value(SZ, EMPTY_COMMAND))]),
+    "quiet_command_missing_program_silent": machine(entries=[found(1)], arguments=[SILENT],
+                                                    quiet=[(0, value(SZ, MISSING_PROGRAM))]),
+    "quiet_command_number_silent": machine(entries=[found(1)], arguments=[SILENT, LOG],
+                                           quiet=[(0, value(DWORD, 0, b"\x07\0\0\0"))]),
+    "uninstall_args_after_quiet_command": machine(entries=[found(1)], arguments=[UNINSTALL_ARGS_TWO_WORDS, SILENT, WAIT],
+                                                  process_tree=tree(RUNS_1999, None, STARTED_REMOVES),
+                                                  quiet=[(0, value(SZ, PROGRAM_QUOTED))]),
+    "uninstall_args_window": machine(entries=[found(1)], arguments=[UNINSTALL_ARGS_S, LOG]),
+    "uninstall_args_twice": machine(entries=[found(1)], arguments=[UNINSTALL_ARGS_S, UNINSTALL_ARGS_S]),
+    "uninstall_args_empty": machine(entries=[found(1)], arguments=[UNINSTALL_ARGS_EMPTY, SILENT]),
+    "wait_runs_out_lists_processes": machine(entries=[found(1)], arguments=[WAIT_2, LOG, SILENT],
+                                            process_tree=tree(RUNS_600000, RUNS_5000, COPY_REMOVES)),
 }
 
 # Inputs on which the program once broke, or breaks, a rule; replayed by

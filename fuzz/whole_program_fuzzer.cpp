@@ -108,15 +108,30 @@ void CheckAfterMain(const Run& run) {
           "SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE)");
 }
 
+// Whether the UninstallString was read (with /silent it may not be).
+bool CommandRead(const Run& run) {
+  const auto& queries = run.api.Queries();
+  return std::any_of(queries.begin(), queries.end(),
+                     [](const auto& query) { return query.valueName == "UninstallString"; });
+}
+
 // The finder opens the Uninstall key, then each entry from 1 upwards until
-// one matches; the launcher opens the found entry once more.
+// one matches; the launcher opens the found entry once more for each value
+// it reads (with /silent the QuietUninstallString first, then the
+// UninstallString when the quiet one was empty), and after a wait again.
 void CheckRegistryReads(const Run& run) {
   const Expectation& expect = run.expect;
+  const bool commandRead = CommandRead(run);
+  if (expect.outcome == Outcome::kFound) {
+    Require(!expect.mustReadCommand || commandRead, "the UninstallString is read when no quiet command is taken");
+    Require(expect.mayReadCommand || !commandRead, "the UninstallString is not read when the quiet command is taken");
+  }
   std::vector<std::string> expected{std::string(kUninstallKey)};
   if (expect.outcome != Outcome::kHkeyError) {
     const int last = expect.outcome == Outcome::kFound ? expect.foundNumber : 100;
     for (int number = 1; number <= last; ++number) expected.push_back(EntryPath(number));
-    if (expect.outcome == Outcome::kFound) expected.push_back(EntryPath(expect.foundNumber));
+    if (expect.outcome == Outcome::kFound && expect.readsQuiet) expected.push_back(EntryPath(expect.foundNumber));
+    if (expect.outcome == Outcome::kFound && commandRead) expected.push_back(EntryPath(expect.foundNumber));
     if (run.ReadsEntryAgain()) expected.push_back(EntryPath(expect.foundNumber));
   }
   Require(run.api.OpenedPaths() == expected,
@@ -125,22 +140,31 @@ void CheckRegistryReads(const Run& run) {
               " in order (and the found one again); " + std::to_string(run.api.OpenedPaths().size()) +
               " opens seen, " + std::to_string(expected.size()) + " expected");
 
-  bool commandRead = false;
+  bool commandSeen = false;
+  bool quietSeen = false;
   bool readAgain = false;
   const auto& queries = run.api.Queries();
   for (std::size_t i = 0; i < queries.size(); ++i) {
     const auto& query = queries[i];
     Require(query.path != kUninstallKey, "no value is read through the Uninstall key's own handle");
-    if (query.valueName == "UninstallString") {
+    if (query.valueName == "QuietUninstallString") {
+      Require(expect.outcome == Outcome::kFound && expect.readsQuiet,
+              "QuietUninstallString is read only with /silent, after \"Found\"");
+      Require(query.path.empty() || query.path == EntryPath(expect.foundNumber),
+              "QuietUninstallString is read from the found entry");
+      Require(!commandSeen, "QuietUninstallString is read before UninstallString");
+      quietSeen = true;
+    } else if (query.valueName == "UninstallString") {
       Require(expect.outcome == Outcome::kFound, "UninstallString is read only after \"Found\"");
       Require(query.path.empty() || query.path == EntryPath(expect.foundNumber),
               "UninstallString is read from the found entry");
-      commandRead = true;
+      Require(quietSeen == expect.readsQuiet, "with /silent the QuietUninstallString is read first");
+      commandSeen = true;
     } else {
-      Require(query.valueName == "DisplayName", "only DisplayName and UninstallString are read, not \"" +
-                                                    query.valueName + "\"");
-      if (commandRead) {
-        Require(run.ReadsEntryAgain(), "no DisplayName is read after the UninstallString, but after the wait");
+      Require(query.valueName == "DisplayName",
+              "only DisplayName, QuietUninstallString and UninstallString are read, not \"" + query.valueName + "\"");
+      if (commandSeen || quietSeen) {
+        Require(run.ReadsEntryAgain(), "no DisplayName is read after the command, but after the wait");
         Require(query.path.empty() || query.path == EntryPath(expect.foundNumber),
                 "after the wait the found entry's DisplayName is read again");
         readAgain = true;
@@ -188,7 +212,8 @@ void CheckCallOrder(const Run& run) {
     for (int number = 1; number <= last; ++number) read("DisplayName of entry " + std::to_string(number));
   }
   if (expect.outcome == Outcome::kFound) {
-    read("the UninstallString");
+    if (expect.readsQuiet) read("the QuietUninstallString");
+    if (CommandRead(run)) read("the UninstallString");
     expectNext("RegCloseKey", "to close the Uninstall key");
     expectNext(run.Waits() ? "StartWatched" : "WinExec", "to start the command");
   }
@@ -231,8 +256,8 @@ void CheckStart(const Run& run) {
     answer = "answer " + std::to_string(starts.front().answer);
   }
   Require(std::find(expect.commands.begin(), expect.commands.end(), commandLine) != expect.commands.end(),
-          "the command started is the UninstallString of \"ST5UNST #" + std::to_string(expect.foundNumber) +
-              "\" as read, not \"" + commandLine + "\"");
+          "the command started is the (Quiet)UninstallString of \"ST5UNST #" + std::to_string(expect.foundNumber) +
+              "\" as read, with /uninstall-args, not \"" + commandLine + "\"");
   Require(keysOpen == 0, "the Uninstall key is closed before the command starts");
   const bool started = run.Started();
   Require(!expect.mustStart || started, "a command naming an existing program starts (" + answer + ")");
@@ -368,6 +393,7 @@ void CheckLog(const Run& run) {
     return;
   }
   std::size_t entryLines = 0;
+  std::size_t stillLines = 0;
   std::string lastText;
   std::size_t lines = 0;
   for (std::size_t at = 0; at < content.size();) {
@@ -382,11 +408,19 @@ void CheckLog(const Run& run) {
     if (lines == 0) Require(text.compare(0, kLogFirstLine.size(), kLogFirstLine) == 0, "the log begins with the version");
     if (text.compare(0, 9, "ST5UNST #") == 0 && text.find(": DisplayName") != std::string::npos) ++entryLines;
     if (text.compare(0, 9, "ST5UNST #") == 0 && text.find(": key did not open") != std::string::npos) ++entryLines;
+    if (text.compare(0, 15, "still running: ") == 0) {
+      Require(lastText.compare(0, 5, "wait ") == 0 || lastText.compare(0, 15, "still running: ") == 0,
+              "what still runs is listed right after the wait's end");
+      ++stillLines;
+    }
     lastText = text;
     ++lines;
     at = end + 2;
   }
   Require(lines == appends, "one line per write");
+  const bool endedWith7 = run.Waits() && run.Started() && !run.expect.waitAllEnded;
+  Require(endedWith7 == (stillLines > 0),
+          endedWith7 ? "a wait that ends with 7 lists what still runs" : "only a wait that ends with 7 lists processes");
   const unsigned exitCode = run.form.exitCodes.empty() ? 0 : run.form.exitCodes.back();
   Require(lastText == "exit code " + std::to_string(exitCode), "the log ends with the exit code, not \"" + lastText + "\"");
   const Expectation& expect = run.expect;

@@ -86,6 +86,7 @@ set(E2E_SCENARIOS
   wait_outcomes_logged
   silent_outcomes
   arguments_usage_and_bad
+  quiet_command_logged
 )
 set(E2E_SCENARIOS_WIN64_ONLY)
 set(E2E_SCENARIOS_WIN32_ONLY)

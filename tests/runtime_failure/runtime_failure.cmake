@@ -16,7 +16,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   # way of failing, exit code
   set(runtime_failure_cases
     "new:9" "new[]:9" "nothrow:0" "allocator:9" "allocator-overflow:9" "string-length:9"
-    "string-from-null:9" "vector-at:9" "pure-virtual:9" "terminate:9")
+    "string-from-null:9" "vector-at:9" "pure-virtual:9" "terminate:9" "last-words:19")
   foreach(case IN LISTS runtime_failure_cases)
     string(REPLACE ":" ";" case "${case}")
     list(GET case 0 way)

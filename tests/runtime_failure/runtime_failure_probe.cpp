@@ -2,6 +2,11 @@
 // the program's own src/window/runtime_failure.cpp and built as the program
 // is: every way ends with exit code 9 at once, except an allocation that
 // may fail (nothrow), which answers null and lets this end with 0.
+// "last-words" fails as "new" does, after asking for last words that end
+// the program themselves with ten more than the code they are given: 19
+// shows that they ran, and with 9.
+#include "window/runtime_failure.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -68,4 +73,15 @@ int Fail(const char* way) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return argc == 2 ? Fail(argv[1]) : 2; }
+namespace {
+void EndWithTenMore(unsigned exitCode) { ::ExitProcess(exitCode + 10); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  if (std::strcmp(argv[1], "last-words") == 0) {
+    tamsel::SetRuntimeFailureLastWords(&EndWithTenMore);
+    return Fail("new");
+  }
+  return Fail(argv[1]);
+}

@@ -343,3 +343,18 @@ TEST(RunLogTest, TheExitCodeLineKeepsAStampOfAnyWidth) {
 
 }  // namespace
 }  // namespace tamsel::testing
+
+namespace tamsel::testing {
+namespace {
+
+TEST(RunLogTest, DecimalWritesEveryNumberAsToStringWould) {
+  for (const std::uint32_t value : {0u, 7u, 10u, 33u, 1603u, 2147483648u, 4294967295u}) {
+    EXPECT_EQ(Decimal(value), std::to_string(value));
+  }
+  for (const std::int32_t value : {0, -1, 2, -5, 234, 2147483647, -2147483647 - 1}) {
+    EXPECT_EQ(Decimal(value), std::to_string(value));
+  }
+}
+
+}  // namespace
+}  // namespace tamsel::testing

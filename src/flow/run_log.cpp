@@ -90,6 +90,18 @@ void RunLog::Close() {
   file_ = 0;
 }
 
+std::string Decimal(std::uint32_t value) {
+  char digits[10];
+  return std::string(digits, PutDigits(digits, value, 1));
+}
+
+std::string Decimal(std::int32_t value) {
+  // The magnitude in unsigned arithmetic: also the most negative value has one.
+  const auto raw = static_cast<std::uint32_t>(value);
+  if (value >= 0) return Decimal(raw);
+  return '-' + Decimal(0u - raw);
+}
+
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
   quoted += text;

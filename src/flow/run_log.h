@@ -4,6 +4,7 @@
 // or written is given up silently: it never changes what the program does.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -40,5 +41,11 @@ class RunLog {
 
 // text in double quotes, as it is, for a log line.
 std::string Quoted(std::string_view text);
+
+// A number's decimal digits, with a minus sign when negative. Not
+// std::to_string, which brings a table of digit pairs and its own code
+// into the program for the same answer.
+std::string Decimal(std::uint32_t value);
+std::string Decimal(std::int32_t value);
 
 }  // namespace tamsel

@@ -15,14 +15,14 @@ FindOutcome FrmTamsel::FindPreviousInstall() {
   const Status opened = api_.RegOpenKeyExA(kHkeyLocalMachine, std::string(kUninstallKeyPath).c_str(),
                                            0, kMachineKeyAccess, &UninstallRootKey);
   if (opened != kErrorSuccess) {
-    mod_.Log.Write({"Uninstall key did not open (status ", std::to_string(opened), ")"});
+    mod_.Log.Write({"Uninstall key did not open (status ", Decimal(opened), ")"});
     answer = kOutcomeHkeyError;
     RemoveAutostartLink();
     return answer;
   }
 
   for (int number = kFirstEntryNumber; number <= kLastEntryNumber; ++number) {
-    const std::string name = std::string(UninstallEntryPrefix) + std::to_string(number);
+    const std::string name = std::string(UninstallEntryPrefix) + Decimal(number);
     ReadStatus status;
     const RegistryValue displayName = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + name,
                                                             std::string(kDisplayNameValue), status);

@@ -14,10 +14,10 @@ constexpr Status kRefusedType = -1;
 }  // namespace
 
 std::string DescribeRead(std::string_view valueName, const RegistryValue& value, const ReadStatus& status) {
-  if (status.opened != kErrorSuccess) return "key did not open (status " + std::to_string(status.opened) + ")";
+  if (status.opened != kErrorSuccess) return "key did not open (status " + Decimal(status.opened) + ")";
   std::string text(valueName);
   if (status.fetched == kRefusedType) return text + " is neither text nor a number";
-  if (status.fetched != kErrorSuccess) return text + " not read (status " + std::to_string(status.fetched) + ")";
+  if (status.fetched != kErrorSuccess) return text + " not read (status " + Decimal(status.fetched) + ")";
   if (value.IsNumber()) return text + " " + value.AsText() + " (a number)";
   return text + " " + Quoted(value.AsText());
 }

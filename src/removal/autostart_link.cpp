@@ -20,7 +20,7 @@ void FrmTamsel::RemoveAutostartLink() {
   // directory, and a path built from it would point somewhere else (the
   // root of the current drive). Touch nothing then.
   if (length == 0 || length >= mod_.WindowsDirBuffer.size()) {
-    mod_.Log.Write({"shortcut not looked for: GetWindowsDirectoryA answered ", std::to_string(length)});
+    mod_.Log.Write({"shortcut not looked for: GetWindowsDirectoryA answered ", Decimal(length)});
     return;
   }
 
@@ -37,7 +37,7 @@ void FrmTamsel::RemoveAutostartLink() {
   if (removed == kErrorSuccess) {
     mod_.Log.Write({"shortcut \"", path, "\": deleted"});
   } else {
-    mod_.Log.Write({"shortcut \"", path, "\": not deleted (status ", std::to_string(removed), ")"});
+    mod_.Log.Write({"shortcut \"", path, "\": not deleted (status ", Decimal(removed), ")"});
   }
 }
 

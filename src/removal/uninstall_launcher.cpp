@@ -49,14 +49,14 @@ bool FrmTamsel::StartUninstallCommand(const std::string& command) {
   if (!mod_.Switches.wait) {
     const std::uint32_t code = api_.WinExec(command.c_str(), kSwShowNormal);
     const bool started = static_cast<std::int32_t>(code) > static_cast<std::int32_t>(kWinExecStartedAbove);
-    mod_.Log.Write({"WinExec \"", command, "\" answered ", std::to_string(code),
+    mod_.Log.Write({"WinExec \"", command, "\" answered ", Decimal(code),
                     started ? ": started" : ": not started"});
     return started;
   }
 
   UninstallWatch = api_.StartWatched(command.c_str(), kSwShowNormal);
   if (UninstallWatch.error != kErrorSuccess) {
-    mod_.Log.Write({"CreateProcessA \"", command, "\" failed (error ", std::to_string(UninstallWatch.error),
+    mod_.Log.Write({"CreateProcessA \"", command, "\" failed (error ", Decimal(UninstallWatch.error),
                     "): not started"});
     return false;
   }
@@ -64,7 +64,7 @@ bool FrmTamsel::StartUninstallCommand(const std::string& command) {
   if (UninstallWatch.wholeTree) {
     mod_.Log.Write("job: the wait covers the uninstall command and every process it starts");
   } else {
-    mod_.Log.Write({"job could not be assigned (error ", std::to_string(UninstallWatch.jobError),
+    mod_.Log.Write({"job could not be assigned (error ", Decimal(UninstallWatch.jobError),
                     "): the wait covers the started process alone"});
   }
   return true;

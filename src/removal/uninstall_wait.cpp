@@ -16,7 +16,7 @@ constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 // the first of the processes waited for.
 void WriteWaitEnd(RunLog& log, std::string_view end, const WaitResult& result) {
   if (result.exitCodeKnown) {
-    log.Write({end, "; the started command's exit code ", std::to_string(result.exitCode)});
+    log.Write({end, "; the started command's exit code ", Decimal(result.exitCode)});
   } else {
     log.Write({end, "; the started command still runs"});
   }
@@ -39,7 +39,7 @@ unsigned FrmTamsel::WaitForUninstall() {
   if (seconds == 0) {
     mod_.Log.Write("waiting without a time limit");
   } else {
-    mod_.Log.Write({"waiting at most ", std::to_string(seconds), " s"});
+    mod_.Log.Write({"waiting at most ", Decimal(seconds), " s"});
   }
   const WaitResult result = api_.WaitWatched(UninstallWatch.watch, timeoutMs);
 
@@ -62,7 +62,7 @@ unsigned FrmTamsel::WaitForUninstall() {
       break;
     case WaitEnd::Failed:
       // Whether anything still runs is not known: as if the time ran out.
-      WriteWaitEnd(mod_.Log, "wait failed (error " + std::to_string(result.error) + "); taken as the time running out",
+      WriteWaitEnd(mod_.Log, "wait failed (error " + Decimal(result.error) + "); taken as the time running out",
                    result);
       LogStillRunning();
       break;
@@ -79,16 +79,16 @@ void FrmTamsel::LogStillRunning() {
   const WatchedProcesses still = api_.ListWatchedProcesses(UninstallWatch.watch);
   constexpr std::string_view kHead = "still running: ";
   if (still.error != kErrorSuccess) {
-    mod_.Log.Write({kHead, "not known, the list failed (error ", std::to_string(still.error), ")"});
+    mod_.Log.Write({kHead, "not known, the list failed (error ", Decimal(still.error), ")"});
   } else if (still.processes.empty()) {
     mod_.Log.Write({kHead, "nothing any more"});
   }
   for (const WatchedProcess& process : still.processes) {
-    const std::string id = std::to_string(process.id);
+    const std::string id = Decimal(process.id);
     if (process.error == kErrorSuccess) {
       mod_.Log.Write({kHead, "process ", id, " \"", process.imagePath, "\""});
     } else {
-      mod_.Log.Write({kHead, "process ", id, ", its program not known (error ", std::to_string(process.error), ")"});
+      mod_.Log.Write({kHead, "process ", id, ", its program not known (error ", Decimal(process.error), ")"});
     }
   }
 }

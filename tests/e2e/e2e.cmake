@@ -110,6 +110,9 @@ set_tests_properties(e2e_nsis_setups PROPERTIES
 # The scenarios with those setups, run in both builds.
 set(E2E_NSIS_SCENARIOS
   nsis_silent_quiet_command
+  nsis_interactive_confirm
+  nsis_failing_uninstall
+  nsis_uninstall_args
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

@@ -874,3 +874,13 @@ e2e_quarbelt_file() { cat "$(e2e_unix_path "$E2E_QUARBELT_DIR\\$1")" 2>/dev/null
 e2e_uninstaller_copies() {
   find "$WINEPREFIX/drive_c/users" -path '*/Temp/~nsu*.tmp/*' -iname '*.exe' 2>/dev/null
 }
+
+# e2e_wait_x_window REGEX: waits (as long as for the program's window) until
+# a window whose name matches is mapped; answers whether one was.
+e2e_wait_x_window() {
+  local deadline=$((SECONDS + E2E_WINDOW_WAIT))
+  until e2e_x_window "$1" >/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}

@@ -113,6 +113,7 @@ set(E2E_NSIS_SCENARIOS
   nsis_interactive_confirm
   nsis_failing_uninstall
   nsis_uninstall_args
+  nsis_guide_example
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

@@ -114,6 +114,7 @@ set(E2E_NSIS_SCENARIOS
   nsis_failing_uninstall
   nsis_uninstall_args
   nsis_guide_example
+  nsis_wait_runs_out
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

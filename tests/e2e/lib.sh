@@ -780,15 +780,24 @@ e2e_print_file() {
 # ------------------------------------------------------ windows on screen
 
 # e2e_watch_windows_start: from now on, notes every window that is mapped
-# on the X screen (a window a person would see), with its X id and name,
-# once each, in $E2E_DIR/windows.seen, until e2e_watch_windows_stop.
+# on the X screen (a window a person would see), once each, in
+# $E2E_DIR/windows.seen: its X id, name, class and geometry, separated by
+# tabs; until e2e_watch_windows_stop.
 e2e_watch_windows_start() {
   local seen=$E2E_DIR/windows.seen
   : >"$seen"
+  # xdotool's search also answers the root window at times: it is no
+  # window that appears.
+  local root
+  root=$(xwininfo -root 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
   (
     while :; do
       for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        grep -q "^$id " "$seen" || printf '%s %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)" >>"$seen"
+        ((id == root)) && continue
+        grep -q "^$id"$'\t' "$seen" && continue
+        printf '%s\t%s\t%s %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)" \
+          "$(xprop -id "$id" WM_CLASS 2>/dev/null)" "$(xwininfo -id "$id" 2>/dev/null | grep -o -- '-geometry .*')" \
+          >>"$seen"
       done
       sleep 0.1
     done
@@ -803,8 +812,14 @@ e2e_watch_windows_stop() {
   E2E_WATCHER_PID=
 }
 
-# e2e_windows_seen: the names of the windows the watcher saw, one a line.
-e2e_windows_seen() { cut -d' ' -f2- "$E2E_DIR/windows.seen" 2>/dev/null; }
+# e2e_windows_seen: the windows the watcher saw, each as its name in quotes
+# with its class and geometry, on one line; empty when it saw none.
+e2e_windows_seen() {
+  awk -F'\t' '{ printf "%s\"%s\" (%s)", (NR > 1 ? "; " : ""), $2, $3 }' "$E2E_DIR/windows.seen" 2>/dev/null
+}
+
+# e2e_window_seen REGEX: whether the watcher saw a window whose name matches.
+e2e_window_seen() { cut -f2 "$E2E_DIR/windows.seen" 2>/dev/null | grep -qE -- "$1"; }
 
 # e2e_x_window REGEX: the id of a mapped X window whose name matches.
 e2e_x_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }

@@ -27,7 +27,8 @@ e2e_check_not "the entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
 e2e_check "the shortcut is removed" e2e_shortcut_absent
 e2e_check "the uninstaller ran as its copy in %TEMP%" test -n "$(e2e_uninstaller_copies)"
 e2e_check_not "the uninstaller's window has closed" e2e_x_window "^$E2E_OLD_UNINSTALLER_CAPTION"
-e2e_log "# windows seen: $(e2e_windows_seen | paste -sd '|')"
+e2e_log "# windows seen: $(e2e_windows_seen)"
+e2e_check "the window watcher saw the uninstaller's confirmation page" e2e_window_seen "^$confirmation\$"
 log_file=$WINEPREFIX/drive_c/e2e/tamsel.log
 e2e_print_file "tamsel's log" "$log_file"
 e2e_check "the log names the UninstallString started, with its text" \

@@ -31,7 +31,7 @@ for mode in silent window; do
   if [[ $mode == silent ]]; then
     e2e_check_eq "$mode: no window appeared on the screen" "" "$(e2e_windows_seen)"
   else
-    e2e_check_not "$mode: the old uninstaller showed no window" grep -q "$E2E_OLD_UNINSTALLER_CAPTION" "$E2E_DIR/windows.seen"
+    e2e_check_not "$mode: the old uninstaller showed no window" e2e_window_seen "^$E2E_OLD_UNINSTALLER_CAPTION"
   fi
   e2e_print_file "$mode: tamsel's log" "$log_file"
   e2e_check "$mode: the log names the UninstallString with /S added" \

@@ -104,6 +104,13 @@ WaitResult ObservingApi::WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs
   return result;
 }
 
+WatchedProcesses ObservingApi::ListWatchedProcesses(ProcessWatch watch) {
+  logCalls_.push_back("ListWatchedProcesses");
+  Require(watch != 0, "ListWatchedProcesses: a watch that started");
+  Require(closedWatches_.empty(), "ListWatchedProcesses: before the watch is closed");
+  return machine_.ListWatchedProcesses(watch);
+}
+
 void ObservingApi::CloseWatch(ProcessWatch watch) {
   calls_.push_back("CloseWatch");
   closedWatches_.push_back(watch);

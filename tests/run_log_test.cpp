@@ -79,14 +79,14 @@ const LogCase kLogCases[] = {
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
-      "waiting without a time limit", "wait over: everything has ended; the uninstaller's exit code 0",
+      "waiting without a time limit", "wait over: everything has ended; the started command's exit code 0",
       "after the wait, ST5UNST #1: key did not open (status 2): gone", "exit code 0"}},
     {"wait: cancelled", {"/wait=600", "/silent"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .exitCode = 1}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand,
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
-      "waiting at most 600 s", "wait over: everything has ended; the uninstaller's exit code 1",
+      "waiting at most 600 s", "wait over: everything has ended; the started command's exit code 1",
       "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
     {"wait: timed out", {"/wait=2"},
      [](auto& m) {
@@ -96,26 +96,28 @@ const LogCase kLogCases[] = {
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 2 s",
-      "wait over: the time ran out while something still runs; the uninstaller's exit code 0", "exit code 7"}},
+      "wait over: the time ran out while something still runs; the started command's exit code 0",
+      "still running: process 424 \"" + kUninstaller + "\"", "exit code 7"}},
     {"wait: timed out on the started process", {"/wait=2"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 9000}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
-      "waiting at most 2 s", "wait over: the time ran out while something still runs; the uninstaller still runs",
-      "exit code 7"}},
+      "waiting at most 2 s", "wait over: the time ran out while something still runs; the started command still runs",
+      "still running: process 420 \"" + kUninstaller + "\"", "exit code 7"}},
     {"wait: no job", {"/wait"}, [](auto& m) { m.RefuseJobsWith(kErrorAccessDenied); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job could not be assigned (error 5): the wait covers the started process alone", kShortcutDeleted,
-      "waiting without a time limit", "wait over: everything has ended; the uninstaller's exit code 0",
+      "waiting without a time limit", "wait over: everything has ended; the started command's exit code 0",
       "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
     {"wait: the wait fails", {"/wait"}, [](auto& m) { m.FailWaitsWith(kErrorInvalidParameter); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting without a time limit",
-      "wait failed (error 87); taken as the time running out; the uninstaller's exit code 0", "exit code 7"}},
+      "wait failed (error 87); taken as the time running out; the started command's exit code 0",
+      "still running: nothing any more", "exit code 7"}},
     {"wait: start failure", {"/wait"}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
       kStartingUninstallString,
@@ -199,7 +201,8 @@ TEST(RunLogTest, AppendsToWhatIsThere) {
 // The calls a run makes that are not the log's.
 std::vector<std::string> WithoutLogCalls(std::vector<std::string> calls) {
   const auto isLogCall = [](const std::string& call) {
-    return call == "OpenLogFile" || call == "AppendLogFile" || call == "CloseLogFile" || call == "GetLocalTime";
+    return call == "OpenLogFile" || call == "AppendLogFile" || call == "CloseLogFile" || call == "GetLocalTime" ||
+           call == "ListWatchedProcesses";
   };
   calls.erase(std::remove_if(calls.begin(), calls.end(), isLogCall), calls.end());
   return calls;

@@ -212,3 +212,108 @@ TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
 
 }  // namespace
 }  // namespace tamsel::testing
+
+namespace tamsel::testing {
+namespace {
+
+// The log's lines that begin with prefix, without their time stamps.
+std::vector<std::string> LogLinesBeginningWith(const std::string& log, const std::string& prefix) {
+  constexpr std::size_t kStampLength = 24;  // "YYYY-MM-DD HH:MM:SS.mmm "
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = log.find("\r\n", at);
+    const std::string text = log.substr(at + kStampLength, end - at - kStampLength);
+    if (text.starts_with(prefix)) lines.push_back(text);
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST(WaitTest, AWaitThatEndsWith7ListsWhatStillRuns) {
+  const std::string copy = "C:\\Users\\setup\\AppData\\Local\\Temp\\Un_A.exe";
+  const std::string survey = "C:\\Program Files\\Browser\\browser.exe";
+  const std::string uninstaller = "still running: process 420 \"" + kUninstaller + "\"";
+  const struct {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    std::function<void(SimulatedMachine&)> arrange;  // on top of ArrangeFound
+    std::vector<std::string> still;                  // the log's "still running" lines
+  } cases[] = {
+      {"the started command asks and nobody answers", {"/wait=2"},
+       [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 900000}); }, {uninstaller}},
+      {"its copy in the temporary folder, and a page it opened", {"/wait=2", "/silent"},
+       [&](auto& m) {
+         m.SetProgramBehaviour(kUninstaller, {.copies = {{.runsMs = 5000, .imagePath = copy},
+                                                         {.runsMs = 900000, .imagePath = survey}}});
+       },
+       {"still running: process 424 \"" + copy + "\"", "still running: process 428 \"" + survey + "\""}},
+      {"a copy that ended in time is not listed", {"/wait=2"},
+       [&](auto& m) {
+         m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .copies = {{.runsMs = 1000, .imagePath = copy}}});
+       },
+       {uninstaller}},
+      {"a process that cannot be opened is listed by its id", {"/wait=2"},
+       [&](auto& m) {
+         m.SetProgramBehaviour(kUninstaller,
+                               {.runsMs = 3000, .copies = {{.runsMs = 5000, .openError = kErrorAccessDenied}}});
+       },
+       {uninstaller, "still running: process 424, its program not known (error 5)"}},
+      {"without a job only the started process is known", {"/wait=2"},
+       [&](auto& m) {
+         m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .copies = {{.runsMs = 5000, .imagePath = copy}}});
+         m.RefuseJobsWith(kErrorAccessDenied);
+       },
+       {uninstaller}},
+      {"the list itself fails", {"/wait=2"},
+       [](auto& m) {
+         m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000});
+         m.FailProcessListsWith(kErrorAccessDenied);
+       },
+       {"still running: not known, the list failed (error 5)"}},
+      {"the wait failed while everything runs", {"/wait"},
+       [&](auto& m) {
+         m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .copies = {{.runsMs = 5000, .imagePath = copy}}});
+         m.FailWaitsWith(kErrorInvalidParameter);
+       },
+       {uninstaller, "still running: process 424 \"" + copy + "\""}},
+      {"the wait failed after everything ended", {"/wait"}, [](auto& m) { m.FailWaitsWith(kErrorInvalidParameter); },
+       {"still running: nothing any more"}},
+      {"ended in time: nothing is listed", {"/wait=6"},
+       [&](auto& m) { m.SetProgramBehaviour(kUninstaller, {.copies = {{.runsMs = 5000, .imagePath = copy}}}); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    c.arrange(m);
+    const std::string logSwitch = "/log=" + kLogPath;
+    std::vector<std::string_view> arguments = c.arguments;
+    arguments.push_back(logSwitch);
+    SwitchedProgram program(m, Parse(arguments));
+    program.Run();
+
+    const std::string log = m.FileContent(kLogPath);
+    EXPECT_EQ(LogLinesBeginningWith(log, "still running: "), c.still) << log;
+    // Listed after the wait's own line, before the exit code, and only on 7.
+    const auto lines = LogLinesBeginningWith(log, "");
+    ASSERT_GE(lines.size(), c.still.size() + 2);
+    EXPECT_EQ(lines.back(), c.still.empty() ? "exit code 6" : "exit code 7");
+    if (!c.still.empty()) {
+      EXPECT_TRUE(lines[lines.size() - c.still.size() - 2].starts_with("wait ")) << log;
+    }
+    EXPECT_EQ(m.OpenWatches(), 0u);
+  }
+}
+
+TEST(WaitTest, WithoutALogNothingIsListed) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetProgramBehaviour(kUninstaller, {.runsMs = 900000});
+  SwitchedProgram program(m, Parse({"/wait=2"}));
+  program.Run();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitWaitTimedOut});
+  EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "ListWatchedProcesses"), 0);
+}
+
+}  // namespace
+}  // namespace tamsel::testing

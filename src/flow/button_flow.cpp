@@ -11,23 +11,17 @@
 namespace tamsel {
 namespace {
 
-constexpr std::string_view kClosingLine = "Click button to continue setup...";
-
-std::string RegistryFailureMessage() {
-  return "\nError accessing HKEY_LOCAL_MACHINE\n\n" + std::string(kClosingLine);
-}
-
-std::string NotFoundMessage() {
-  return "\nCouldn't find any previous installation of Quarbelt!\n\n" + std::string(kClosingLine);
-}
-
+// Each ends with the same closing line, "Click button to continue setup...".
+constexpr std::string_view kRegistryFailureMessage =
+    "\nError accessing HKEY_LOCAL_MACHINE\n\nClick button to continue setup...";
+constexpr std::string_view kNotFoundMessage =
+    "\nCouldn't find any previous installation of Quarbelt!\n\nClick button to continue setup...";
 // The sentence runs over two lines, so only one line feed precedes the
 // closing line.
-std::string StartFailureMessage() {
-  return "\nError starting uninstall string. You should cancel\n"
-         "setup, and uninstall previous version manually.\n" +
-         std::string(kClosingLine);
-}
+constexpr std::string_view kStartFailureMessage =
+    "\nError starting uninstall string. You should cancel\n"
+    "setup, and uninstall previous version manually.\n"
+    "Click button to continue setup...";
 
 }  // namespace
 
@@ -36,29 +30,29 @@ void FrmTamsel::cmdOK_Click() {
   if (state == kStateContinue) {
     const FindOutcome outcome = FindPreviousInstall();
     if (outcome == kOutcomeHkeyError) {
-      ShowFailure(RegistryFailureMessage(), kExitRegistryFailure);
+      ShowFailure(kRegistryFailureMessage, kExitRegistryFailure);
     } else if (outcome == kOutcomeNotFound) {
-      ShowFailure(NotFoundMessage(), kExitNotFound);
+      ShowFailure(kNotFoundMessage, kExitNotFound);
     } else if (outcome == kOutcomeFound) {
       if (RunUninstallCommand()) {
         mod_.EndRun(mod_.Switches.wait ? WaitForUninstall() : kExitUninstallStarted);
         return;
       }
-      ShowFailure(StartFailureMessage(), kExitStartFailure);
+      ShowFailure(kStartFailureMessage, kExitStartFailure);
     }
   } else if (state == kStateEnd) {
     mod_.EndRun(ExitCodeAtEnd);
   }
 }
 
-void FrmTamsel::ShowFailure(std::string message, unsigned exitCode) {
+void FrmTamsel::ShowFailure(std::string_view message, unsigned exitCode) {
   // Without a window there is no one to tell and no second click to wait
   // for: the program ends with the code the second click would give.
   if (mod_.Switches.silent) {
     mod_.EndRun(exitCode);
     return;
   }
-  mod_.MessageText = std::move(message);
+  mod_.MessageText = message;
   form_.SetMessageCaption(mod_.MessageText);
   mod_.ButtonState = kStateEnd;
   ExitCodeAtEnd = exitCode;

@@ -60,6 +60,9 @@ class FrmTamsel {
   // and what it started, looks at the found entry again and answers the
   // exit code (0, 6 or 7).
   unsigned WaitForUninstall();
+  // After a wait that ended with 7: logs each process the wait still
+  // covers, by id and program path.
+  void LogStillRunning();
 
   // The Uninstall key, opened by FindPreviousInstall as a test that it opens
   // with the rights asked for. It stays open on purpose until
@@ -75,7 +78,7 @@ class FrmTamsel {
   WatchedStart UninstallWatch;
 
  private:
-  void ShowFailure(std::string message, unsigned exitCode);
+  void ShowFailure(std::string_view message, unsigned exitCode);
   // Reads valueName of the found entry, logs the read and answers the
   // value as text ("" when it is empty or could not be read).
   std::string ReadCommandValue(std::string_view valueName);

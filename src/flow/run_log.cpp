@@ -44,18 +44,20 @@ void RunLog::Open(const std::string& path) {
   if (api_.OpenLogFile(path.c_str(), &file) == kErrorSuccess) file_ = file;
 }
 
-void RunLog::Write(std::string_view text) {
+void RunLog::Write(std::initializer_list<std::string_view> pieces) {
   if (!IsOpen()) return;
   std::string line = TimeStamp(api_.GetLocalTime());
   line.push_back(' ');
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      line += "\\x";
-      line.push_back(kHexDigits[byte >> 4]);
-      line.push_back(kHexDigits[byte & 0x0F]);
-    } else {
-      line.push_back(c);
+  for (const std::string_view text : pieces) {
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F) {
+        line += "\\x";
+        line.push_back(kHexDigits[byte >> 4]);
+        line.push_back(kHexDigits[byte & 0x0F]);
+      } else {
+        line.push_back(c);
+      }
     }
   }
   line += kLineEnd;

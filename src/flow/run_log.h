@@ -4,6 +4,7 @@
 // or written is given up silently: it never changes what the program does.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,12 @@ class RunLog {
   // Opens path for appending. On failure the log stays closed.
   void Open(const std::string& path);
   bool IsOpen() const { return file_ != 0; }
-  // Appends "YYYY-MM-DD HH:MM:SS.mmm " + text + CRLF; control characters in
-  // text (a line feed in a registry value) are written as \xNN. Nothing
-  // when the log is closed.
-  void Write(std::string_view text);
+  // Appends "YYYY-MM-DD HH:MM:SS.mmm " + the pieces + CRLF, as one line;
+  // control characters in them (a line feed in a registry value) are
+  // written as \xNN. Nothing when the log is closed. Taking the line in
+  // pieces spares every caller a string of its own.
+  void Write(std::initializer_list<std::string_view> pieces);
+  void Write(std::string_view text) { Write({text}); }
   void Close();
 
  private:

@@ -38,7 +38,7 @@ void ModTamsel::Main() {
   }
   if (!Switches.logPath.empty()) {
     Log.Open(Switches.logPath);
-    Log.Write("tamsel " + std::string(kProgramVersion) + ", command line: " + Switches.commandLine);
+    Log.Write({"tamsel ", kProgramVersion, ", command line: ", Switches.commandLine});
   }
   if (Switches.silent) {
     // As if Continue were clicked at once; the click's work ends the
@@ -61,7 +61,7 @@ void ModTamsel::Main() {
 
 void ModTamsel::EndRun(unsigned exitCode) {
   if (Log.IsOpen()) {
-    Log.Write("exit code " + std::to_string(exitCode));
+    Log.Write({"exit code ", std::to_string(exitCode)});
     Log.Close();
   }
   form_.EndProgram(exitCode);

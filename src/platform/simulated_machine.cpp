@@ -310,9 +310,18 @@ WatchedStart SimulatedMachine::StartWatched(const char* cmdLine, std::uint32_t c
     const auto arranged = behaviours_.find(*program);
     const ProgramBehaviour behaviour = arranged == behaviours_.end() ? ProgramBehaviour{} : arranged->second;
     Watch watch;
-    watch.processes.push_back(TreeProcess{clockMs_ + behaviour.runsMs, behaviour.removesKeyAtEnd});
+    const auto process = [this](std::uint32_t runsMs, const std::string& removes, const std::string& image,
+                                Status openError) {
+      const std::uint32_t id = nextProcessId_;
+      nextProcessId_ += 4;
+      return TreeProcess{clockMs_ + runsMs, removes, false, id, image, openError};
+    };
+    // The image path as the file is stored, not as the command spells it.
+    const std::string image = FindFile(*program)->path;
+    watch.processes.push_back(process(behaviour.runsMs, behaviour.removesKeyAtEnd, image, behaviour.openError));
     for (const auto& copy : behaviour.copies) {
-      watch.processes.push_back(TreeProcess{clockMs_ + copy.runsMs, copy.removesKeyAtEnd});
+      watch.processes.push_back(process(copy.runsMs, copy.removesKeyAtEnd,
+                                        copy.imagePath.empty() ? image : copy.imagePath, copy.openError));
     }
     watch.exitCode = behaviour.exitCode;
     watch.wholeTree = !jobError_.has_value();
@@ -359,6 +368,33 @@ WaitResult SimulatedMachine::WaitWatched(ProcessWatch watch, std::uint32_t timeo
   }
   waits_.push_back(WaitCall{watch, timeoutMs, result.end});
   return result;
+}
+
+WatchedProcesses SimulatedMachine::ListWatchedProcesses(ProcessWatch watch) {
+  calls_.push_back("ListWatchedProcesses");
+  WatchedProcesses answer;
+  const auto it = watches_.find(watch);
+  if (it == watches_.end() || it->second.closed) {
+    answer.error = kErrorInvalidHandle;
+    return answer;
+  }
+  if (listError_ && it->second.wholeTree) {
+    answer.error = *listError_;
+    return answer;
+  }
+  // Without a job only the started process is known.
+  const auto& processes = it->second.processes;
+  const std::size_t covered = it->second.wholeTree ? processes.size() : 1;
+  for (std::size_t i = 0; i < covered; ++i) {
+    const TreeProcess& process = processes[i];
+    if (process.ended) continue;
+    if (process.openError != kErrorSuccess) {
+      answer.processes.push_back(WatchedProcess{process.id, process.openError, {}});
+    } else {
+      answer.processes.push_back(WatchedProcess{process.id, kErrorSuccess, process.imagePath});
+    }
+  }
+  return answer;
 }
 
 void SimulatedMachine::CloseWatch(ProcessWatch watch) {
@@ -456,6 +492,7 @@ Status SimulatedMachine::AppendLogFile(LogFile log, const char* bytes, std::uint
   if (open == logs_.end()) return kErrorInvalidHandle;
   if (bytes == nullptr && size > 0) return kErrorInvalidParameter;
   if (logAppendError_) return *logAppendError_;
+  if (++appendCalls_ == failingAppend_) return failingAppendError_;
   // The handle keeps the file; one deleted meanwhile is written nowhere.
   if (const auto file = files_.find(open->second); file != files_.end()) file->second.content.append(bytes, size);
   return kErrorSuccess;

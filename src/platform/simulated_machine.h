@@ -35,6 +35,11 @@ class SimulatedMachine final : public WindowsApi {
     // A registry key (below HKEY_LOCAL_MACHINE) it removes as it ends;
     // empty: none.
     std::string removesKeyAtEnd = {};
+    // Its program's full path; empty: the started program's (a copy of
+    // itself run from where it is).
+    std::string imagePath = {};
+    // OpenProcess on it fails with this (5: another user's process).
+    Status openError = kErrorSuccess;
   };
   // What a program does once started through StartWatched. A program
   // without an arranged behaviour ends at once with exit code 0.
@@ -45,6 +50,8 @@ class SimulatedMachine final : public WindowsApi {
     // Processes it starts (such as a copy of itself in a temporary
     // folder); they may outlive it.
     std::vector<SimulatedProcess> copies = {};
+    // OpenProcess on the started process fails with this.
+    Status openError = kErrorSuccess;
   };
   struct WatchedStartCall {
     std::string commandLine;
@@ -111,11 +118,20 @@ class SimulatedMachine final : public WindowsApi {
   void RefuseJobsWith(Status error) { jobError_ = error; }
   // WaitWatched then fails with error.
   void FailWaitsWith(Status error) { waitError_ = error; }
+  // ListWatchedProcesses then fails with error, as QueryInformationJobObject
+  // does on a job handle without the right to query it (5).
+  void FailProcessListsWith(Status error) { listError_ = error; }
 
   // OpenLogFile then fails with error, whatever the path.
   void FailLogOpensWith(Status error) { logOpenError_ = error; }
   // AppendLogFile then fails with error and writes nothing.
   void FailLogAppendsWith(Status error) { logAppendError_ = error; }
+  // AppendLogFile's number-th call (counted from 1) fails with error and
+  // writes nothing; the calls before and after it write.
+  void FailLogAppendNumber(std::size_t number, Status error) {
+    failingAppend_ = number;
+    failingAppendError_ = error;
+  }
 
   void SetLocalTime(const LocalTime& time) { localTime_ = time; }
   // Moves the simulated clock on by ms, letting the processes due end (a
@@ -161,6 +177,7 @@ class SimulatedMachine final : public WindowsApi {
   Status RemoveFile(const char* path) override;
   WatchedStart StartWatched(const char* cmdLine, std::uint32_t cmdShow) override;
   WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
+  WatchedProcesses ListWatchedProcesses(ProcessWatch watch) override;
   void CloseWatch(ProcessWatch watch) override;
   Status OpenLogFile(const char* path, LogFile* log) override;
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
@@ -198,6 +215,9 @@ class SimulatedMachine final : public WindowsApi {
     std::uint64_t endsAtMs = 0;
     std::string removesKeyAtEnd;
     bool ended = false;
+    std::uint32_t id = 0;
+    std::string imagePath;
+    Status openError = kErrorSuccess;
   };
   struct Watch {
     // The started process first, then the copies it starts.
@@ -232,13 +252,19 @@ class SimulatedMachine final : public WindowsApi {
   std::optional<Status> watchedStartError_;
   std::optional<Status> jobError_;
   std::optional<Status> waitError_;
+  std::optional<Status> listError_;
   std::map<ProcessWatch, Watch> watches_;
   ProcessWatch nextWatch_ = 0x2000;
+  // Process ids, as Windows gives them: multiples of four.
+  std::uint32_t nextProcessId_ = 0x1A4;
   std::uint64_t clockMs_ = 0;
   std::vector<WatchedStartCall> watchedStarts_;
   std::vector<WaitCall> waits_;
   std::optional<Status> logOpenError_;
   std::optional<Status> logAppendError_;
+  std::size_t appendCalls_ = 0;
+  std::size_t failingAppend_ = 0;
+  Status failingAppendError_ = kErrorSuccess;
   std::map<LogFile, std::string> logs_;  // open log handles and their paths
   LogFile nextLog_ = 0x3000;
   LocalTime localTime_{};

@@ -22,6 +22,7 @@ class Win32Api final : public WindowsApi {
   Status RemoveFile(const char* path) override;
   WatchedStart StartWatched(const char* cmdLine, std::uint32_t cmdShow) override;
   WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
+  WatchedProcesses ListWatchedProcesses(ProcessWatch watch) override;
   void CloseWatch(ProcessWatch watch) override;
   Status OpenLogFile(const char* path, LogFile* log) override;
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;

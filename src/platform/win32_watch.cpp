@@ -194,6 +194,66 @@ WaitResult Win32Api::WaitWatched(ProcessWatch watchHandle, std::uint32_t timeout
   return result;
 }
 
+namespace {
+
+// Room for a process's image path, NUL counted: a longer one is reported
+// with QueryFullProcessImageNameA's error (122) rather than cut.
+constexpr DWORD kImagePathRoom = 1024;
+// Room for the ids of a job's processes. An uninstaller's tree that had
+// more would be reported with the query's error (234), not cut short.
+constexpr DWORD kJobIdRoom = 256;
+
+// The full path of the program a process runs, or why it is not known.
+void ReadImagePath(HANDLE process, WatchedProcess& answer) {
+  char path[kImagePathRoom];
+  DWORD size = kImagePathRoom;
+  if (::QueryFullProcessImageNameA(process, 0, path, &size)) {
+    answer.imagePath.assign(path, size);
+  } else {
+    answer.error = LastError();
+  }
+}
+
+}  // namespace
+
+WatchedProcesses Win32Api::ListWatchedProcesses(ProcessWatch watchHandle) {
+  WatchedProcesses answer;
+  const Watch* watch = FromHandle(watchHandle);
+  if (watch == nullptr) {
+    answer.error = kErrorInvalidHandle;
+    return answer;
+  }
+  WatchedProcess process;
+  if (!watch->job) {
+    // Without a job the started process is all there is to name.
+    if (::WaitForSingleObject(watch->process.Get(), 0) == WAIT_TIMEOUT) {
+      process.id = static_cast<std::uint32_t>(::GetProcessId(watch->process.Get()));
+      ReadImagePath(watch->process.Get(), process);
+      answer.processes.push_back(std::move(process));
+    }
+    return answer;
+  }
+  // The list's two counts, then its ids; ULONG_PTRs for the alignment.
+  ULONG_PTR buffer[2 + kJobIdRoom];
+  auto* const list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer);
+  if (!::QueryInformationJobObject(watch->job.Get(), JobObjectBasicProcessIdList, list, sizeof buffer,
+                                   nullptr)) {
+    answer.error = LastError();
+    return answer;
+  }
+  for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i) {
+    process = WatchedProcess{static_cast<std::uint32_t>(list->ProcessIdList[i]), kErrorSuccess, {}};
+    const UniqueHandle opened(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.id));
+    if (opened) {
+      ReadImagePath(opened.Get(), process);
+    } else {
+      process.error = LastError();
+    }
+    answer.processes.push_back(std::move(process));
+  }
+  return answer;
+}
+
 void Win32Api::CloseWatch(ProcessWatch watchHandle) {
   Watch* watch = FromHandle(watchHandle);
   if (watch == nullptr) return;

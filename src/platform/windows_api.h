@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tamsel {
 
@@ -93,6 +95,25 @@ struct WaitResult {
   std::uint32_t exitCode = 0;
 };
 
+// A process that a watch still covers.
+struct WatchedProcess {
+  std::uint32_t id = 0;
+  // 0: imagePath is the full path of the process's program. Otherwise the
+  // error of OpenProcess (5: not allowed to look at it; 87: it has ended
+  // since it was listed) or of QueryFullProcessImageNameA, and imagePath
+  // is empty.
+  Status error = kErrorSuccess;
+  std::string imagePath;
+};
+
+struct WatchedProcesses {
+  // 0: processes holds every process the watch covers that has not ended
+  // (those in its job; without a job, the started process while it runs).
+  // Otherwise QueryInformationJobObject's error, and processes is empty.
+  Status error = kErrorSuccess;
+  std::vector<WatchedProcess> processes;
+};
+
 // An open log file: an opaque handle, 0 for none.
 using LogFile = std::uintptr_t;
 
@@ -173,6 +194,12 @@ class WindowsApi {
   // thread's window messages are handled meanwhile, so a window stays
   // painted and answering; the wait itself uses no CPU. Kills nothing.
   virtual WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) = 0;
+
+  // Lists the processes the watch still covers, in the job's order: each
+  // id from QueryInformationJobObject (JobObjectBasicProcessIdList), its
+  // program's path from OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION)
+  // and QueryFullProcessImageNameA. A watch of 0: 6.
+  virtual WatchedProcesses ListWatchedProcesses(ProcessWatch watch) = 0;
 
   // Closes the watch's handles; the processes go on. A watch of 0: nothing.
   virtual void CloseWatch(ProcessWatch watch) = 0;

@@ -15,7 +15,7 @@ FindOutcome FrmTamsel::FindPreviousInstall() {
   const Status opened = api_.RegOpenKeyExA(kHkeyLocalMachine, std::string(kUninstallKeyPath).c_str(),
                                            0, kMachineKeyAccess, &UninstallRootKey);
   if (opened != kErrorSuccess) {
-    mod_.Log.Write("Uninstall key did not open (status " + std::to_string(opened) + ")");
+    mod_.Log.Write({"Uninstall key did not open (status ", std::to_string(opened), ")"});
     answer = kOutcomeHkeyError;
     RemoveAutostartLink();
     return answer;
@@ -26,7 +26,7 @@ FindOutcome FrmTamsel::FindPreviousInstall() {
     ReadStatus status;
     const RegistryValue displayName = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + name,
                                                             std::string(kDisplayNameValue), status);
-    mod_.Log.Write(name + ": " + DescribeRead(kDisplayNameValue, displayName, status));
+    mod_.Log.Write({name, ": ", DescribeRead(kDisplayNameValue, displayName, status)});
     if (displayName.Head(kProductName.size()) == kProductName) {
       FoundEntryName = name;
       answer = kOutcomeFound;
@@ -35,9 +35,9 @@ FindOutcome FrmTamsel::FindPreviousInstall() {
     answer = kOutcomeNotFound;
   }
   if (answer == kOutcomeFound) {
-    mod_.Log.Write("found: " + FoundEntryName);
+    mod_.Log.Write({"found: ", FoundEntryName});
   } else {
-    mod_.Log.Write("not found: no DisplayName begins with " + Quoted(kProductName));
+    mod_.Log.Write({"not found: no DisplayName begins with \"", kProductName, "\""});
   }
   return answer;
 }

@@ -20,23 +20,25 @@ void FrmTamsel::RemoveAutostartLink() {
   // directory, and a path built from it would point somewhere else (the
   // root of the current drive). Touch nothing then.
   if (length == 0 || length >= mod_.WindowsDirBuffer.size()) {
-    mod_.Log.Write("shortcut not looked for: GetWindowsDirectoryA answered " + std::to_string(length));
+    mod_.Log.Write({"shortcut not looked for: GetWindowsDirectoryA answered ", std::to_string(length)});
     return;
   }
 
   mod_.WindowsDir = std::string(mod_.WindowsDirBuffer.data(), length) + "\\";
   const std::string path = mod_.WindowsDir + std::string(kAutostartLinkBelowWindows);
   if (!api_.PlainFileExists(path.c_str())) {
-    mod_.Log.Write("shortcut " + Quoted(path) + ": not there as a plain file");
+    mod_.Log.Write({"shortcut \"", path, "\": not there as a plain file"});
     return;
   }
 
   // A deletion that fails (read-only, in use, no rights) is left at that:
   // nothing is retried and nothing is told.
   const Status removed = api_.RemoveFile(path.c_str());
-  mod_.Log.Write("shortcut " + Quoted(path) + (removed == kErrorSuccess
-                                                  ? std::string(": deleted")
-                                                  : ": not deleted (status " + std::to_string(removed) + ")"));
+  if (removed == kErrorSuccess) {
+    mod_.Log.Write({"shortcut \"", path, "\": deleted"});
+  } else {
+    mod_.Log.Write({"shortcut \"", path, "\": not deleted (status ", std::to_string(removed), ")"});
+  }
 }
 
 }  // namespace tamsel

@@ -16,7 +16,7 @@ std::string FrmTamsel::ReadCommandValue(std::string_view valueName) {
   ReadStatus status;
   const RegistryValue value = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName,
                                                     std::string(valueName), status);
-  mod_.Log.Write(FoundEntryName + ": " + DescribeRead(valueName, value, status));
+  mod_.Log.Write({FoundEntryName, ": ", DescribeRead(valueName, value, status)});
   return value.AsText();
 }
 
@@ -29,13 +29,12 @@ bool FrmTamsel::RunUninstallCommand() {
     valueName = kUninstallStringValue;
     command = ReadCommandValue(valueName);
   }
-  std::string started = "starting the " + std::string(valueName);
-  if (!mod_.Switches.uninstallArgs.empty()) {
+  const bool appended = !mod_.Switches.uninstallArgs.empty();
+  if (appended) {
     command += ' ';
     command += mod_.Switches.uninstallArgs;
-    started += " with /uninstall-args";
   }
-  mod_.Log.Write(started);
+  mod_.Log.Write({"starting the ", valueName, appended ? " with /uninstall-args" : ""});
   // The finder left the Uninstall key open for this moment.
   api_.RegCloseKey(UninstallRootKey);
   UninstallRootKey = 0;
@@ -50,23 +49,23 @@ bool FrmTamsel::StartUninstallCommand(const std::string& command) {
   if (!mod_.Switches.wait) {
     const std::uint32_t code = api_.WinExec(command.c_str(), kSwShowNormal);
     const bool started = static_cast<std::int32_t>(code) > static_cast<std::int32_t>(kWinExecStartedAbove);
-    mod_.Log.Write("WinExec " + Quoted(command) + " answered " + std::to_string(code) +
-                   (started ? ": started" : ": not started"));
+    mod_.Log.Write({"WinExec \"", command, "\" answered ", std::to_string(code),
+                    started ? ": started" : ": not started"});
     return started;
   }
 
   UninstallWatch = api_.StartWatched(command.c_str(), kSwShowNormal);
   if (UninstallWatch.error != kErrorSuccess) {
-    mod_.Log.Write("CreateProcessA " + Quoted(command) + " failed (error " + std::to_string(UninstallWatch.error) +
-                   "): not started");
+    mod_.Log.Write({"CreateProcessA \"", command, "\" failed (error ", std::to_string(UninstallWatch.error),
+                    "): not started"});
     return false;
   }
-  mod_.Log.Write("CreateProcessA " + Quoted(command) + ": started");
+  mod_.Log.Write({"CreateProcessA \"", command, "\": started"});
   if (UninstallWatch.wholeTree) {
     mod_.Log.Write("job: the wait covers the uninstall command and every process it starts");
   } else {
-    mod_.Log.Write("job could not be assigned (error " + std::to_string(UninstallWatch.jobError) +
-                   "): the wait covers the started process alone");
+    mod_.Log.Write({"job could not be assigned (error ", std::to_string(UninstallWatch.jobError),
+                    "): the wait covers the started process alone"});
   }
   return true;
 }

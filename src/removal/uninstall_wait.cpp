@@ -12,9 +12,14 @@ namespace {
 
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 
-std::string UninstallerExitCode(const WaitResult& result) {
-  return result.exitCodeKnown ? "the uninstaller's exit code " + std::to_string(result.exitCode)
-                              : std::string("the uninstaller still runs");
+// The wait's end, then the started command's exit code: it is often only
+// the first of the processes waited for.
+void WriteWaitEnd(RunLog& log, std::string_view end, const WaitResult& result) {
+  if (result.exitCodeKnown) {
+    log.Write({end, "; the started command's exit code ", std::to_string(result.exitCode)});
+  } else {
+    log.Write({end, "; the started command still runs"});
+  }
 }
 
 }  // namespace
@@ -31,35 +36,61 @@ unsigned FrmTamsel::WaitForUninstall() {
 
   const std::uint32_t seconds = mod_.Switches.waitSeconds;
   const std::uint32_t timeoutMs = seconds == 0 ? kInfiniteWait : seconds * kMillisecondsPerSecond;
-  mod_.Log.Write(seconds == 0 ? std::string("waiting without a time limit")
-                              : "waiting at most " + std::to_string(seconds) + " s");
+  if (seconds == 0) {
+    mod_.Log.Write("waiting without a time limit");
+  } else {
+    mod_.Log.Write({"waiting at most ", std::to_string(seconds), " s"});
+  }
   const WaitResult result = api_.WaitWatched(UninstallWatch.watch, timeoutMs);
 
   unsigned exitCode = kExitWaitTimedOut;
   switch (result.end) {
     case WaitEnd::AllEnded: {
-      mod_.Log.Write("wait over: everything has ended; " + UninstallerExitCode(result));
+      WriteWaitEnd(mod_.Log, "wait over: everything has ended", result);
       ReadStatus status;
       const RegistryValue displayName = mod_.ReadMachineValue(
           std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(kDisplayNameValue), status);
       const bool stillThere = displayName.Head(kProductName.size()) == kProductName;
-      mod_.Log.Write("after the wait, " + FoundEntryName + ": " + DescribeRead(kDisplayNameValue, displayName, status) +
-                     (stillThere ? ": still registered" : ": gone"));
+      mod_.Log.Write({"after the wait, ", FoundEntryName, ": ", DescribeRead(kDisplayNameValue, displayName, status),
+                      stillThere ? ": still registered" : ": gone"});
       exitCode = stillThere ? kExitStillRegistered : kExitUninstallStarted;
       break;
     }
     case WaitEnd::TimedOut:
-      mod_.Log.Write("wait over: the time ran out while something still runs; " + UninstallerExitCode(result));
+      WriteWaitEnd(mod_.Log, "wait over: the time ran out while something still runs", result);
+      LogStillRunning();
       break;
     case WaitEnd::Failed:
       // Whether anything still runs is not known: as if the time ran out.
-      mod_.Log.Write("wait failed (error " + std::to_string(result.error) + "); taken as the time running out; " +
-                     UninstallerExitCode(result));
+      WriteWaitEnd(mod_.Log, "wait failed (error " + std::to_string(result.error) + "); taken as the time running out",
+                   result);
+      LogStillRunning();
       break;
   }
   api_.CloseWatch(UninstallWatch.watch);
   UninstallWatch = WatchedStart{};
   return exitCode;
+}
+
+// For the one who reads the log of a wait that ended with 7: what it was
+// that still ran. Asked only when there is a log to tell.
+void FrmTamsel::LogStillRunning() {
+  if (!mod_.Log.IsOpen()) return;
+  const WatchedProcesses still = api_.ListWatchedProcesses(UninstallWatch.watch);
+  constexpr std::string_view kHead = "still running: ";
+  if (still.error != kErrorSuccess) {
+    mod_.Log.Write({kHead, "not known, the list failed (error ", std::to_string(still.error), ")"});
+  } else if (still.processes.empty()) {
+    mod_.Log.Write({kHead, "nothing any more"});
+  }
+  for (const WatchedProcess& process : still.processes) {
+    const std::string id = std::to_string(process.id);
+    if (process.error == kErrorSuccess) {
+      mod_.Log.Write({kHead, "process ", id, " \"", process.imagePath, "\""});
+    } else {
+      mod_.Log.Write({kHead, "process ", id, ", its program not known (error ", std::to_string(process.error), ")"});
+    }
+  }
 }
 
 }  // namespace tamsel

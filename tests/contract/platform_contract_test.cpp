@@ -681,6 +681,77 @@ TEST_F(PlatformContract, WaitCoversTheCopyThatOutlivesTheStartedProgram) {
 
 TEST_F(PlatformContract, ClosingAWatchOfNothingDoesNothing) { Api().CloseWatch(0); }
 
+// --- ListWatchedProcesses ------------------------------------------------------
+
+// Windows keeps a path's letter case as created; the folders above Root()
+// may be spelt otherwise by the machine than by the call.
+bool SamePath(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return fold(x) == fold(y);
+  });
+}
+
+TEST_F(PlatformContract, ListNamesTheRunningProgramThenNothingOnceItEnded) {
+  const std::string program = InRoot("Old Quarbelt\\uninstall.exe");
+  Machine().AddWatchedProgram(program, ProgramRun::kRunsUntilReleased, 0);
+  const std::string command = "\"" + program + "\" /S";
+  const WatchedStart start = Api().StartWatched(command.c_str(), kSwShowNormal);
+  ASSERT_EQ(start.error, kErrorSuccess);
+  ASSERT_TRUE(start.wholeTree);
+
+  const WatchedProcesses running = Api().ListWatchedProcesses(start.watch);
+  EXPECT_EQ(running.error, kErrorSuccess);
+  ASSERT_EQ(running.processes.size(), 1u);
+  EXPECT_NE(running.processes[0].id, 0u);
+  EXPECT_EQ(running.processes[0].id % 4, 0u) << "process ids are multiples of four";
+  EXPECT_EQ(running.processes[0].error, kErrorSuccess);
+  EXPECT_TRUE(SamePath(running.processes[0].imagePath, program)) << running.processes[0].imagePath;
+
+  Machine().ReleasePrograms();
+  ASSERT_EQ(Api().WaitWatched(start.watch, kHungTestMs).end, WaitEnd::AllEnded);
+  const WatchedProcesses ended = Api().ListWatchedProcesses(start.watch);
+  EXPECT_EQ(ended.error, kErrorSuccess);
+  EXPECT_TRUE(ended.processes.empty());
+  Api().CloseWatch(start.watch);
+}
+
+// The copy that outlives the started program is what a wait that ran out
+// of time has to name.
+TEST_F(PlatformContract, ListNamesTheCopyThatOutlivesTheStartedProgram) {
+  const std::string program = InRoot("uninstall.exe");
+  Machine().AddWatchedProgram(program, ProgramRun::kStartsCopyRunningUntilReleased, 0);
+  const std::string command = "\"" + program + "\"";
+  const WatchedStart start = Api().StartWatched(command.c_str(), kSwShowNormal);
+  ASSERT_EQ(start.error, kErrorSuccess);
+  const WatchedProcesses both = Api().ListWatchedProcesses(start.watch);
+  EXPECT_EQ(both.error, kErrorSuccess);
+  EXPECT_GE(both.processes.size(), 1u);
+  EXPECT_LE(both.processes.size(), 2u);
+
+  WaitResult result;
+  for (int wait = 0; wait < kShortWaitsAtMost; ++wait) {
+    result = Api().WaitWatched(start.watch, kShortWaitMs);
+    if (result.exitCodeKnown) break;
+  }
+  ASSERT_TRUE(result.exitCodeKnown) << "the started program has ended";
+  const WatchedProcesses copy = Api().ListWatchedProcesses(start.watch);
+  EXPECT_EQ(copy.error, kErrorSuccess);
+  ASSERT_EQ(copy.processes.size(), 1u);
+  EXPECT_EQ(copy.processes[0].error, kErrorSuccess);
+  EXPECT_TRUE(SamePath(copy.processes[0].imagePath, program)) << copy.processes[0].imagePath;
+
+  Machine().ReleasePrograms();
+  EXPECT_EQ(Api().WaitWatched(start.watch, kHungTestMs).end, WaitEnd::AllEnded);
+  Api().CloseWatch(start.watch);
+}
+
+TEST_F(PlatformContract, ListOfAWatchOfNothingIsInvalidHandle) {
+  const WatchedProcesses none = Api().ListWatchedProcesses(0);
+  EXPECT_EQ(none.error, kErrorInvalidHandle);
+  EXPECT_TRUE(none.processes.empty());
+}
+
 // --- OpenLogFile, AppendLogFile, CloseLogFile -----------------------------------
 
 struct LogOpenCase {

@@ -95,11 +95,37 @@ if(E2E_ARCH STREQUAL "win64")
 else()
   list(APPEND E2E_SCENARIOS ${E2E_SCENARIOS_WIN32_ONLY})
 endif()
-foreach(scenario IN LISTS E2E_SCENARIOS)
+
+# Real setups made with NSIS: amd64 ones for the 64-bit build, x86 ones (as
+# the 32-bit product's old versions were) for the 32-bit build. makensis
+# builds them from tests/e2e/nsis when the tests run, the new version from
+# the NSIS example of docs/integration.md as the file stands then.
+set(E2E_NSIS_SETUPS ${CMAKE_BINARY_DIR}/e2e/nsis)
+add_test(NAME e2e_nsis_setups
+  COMMAND bash ${E2E_DIR}/nsis/make_setups.sh ${E2E_NSIS_SETUPS} ${E2E_ARCH} $<TARGET_FILE:tamsel>
+          ${CMAKE_SOURCE_DIR}/docs/integration.md)
+set_tests_properties(e2e_nsis_setups PROPERTIES
+  FIXTURES_SETUP e2e_nsis_setups
+  LABELS e2e
+  TIMEOUT 300)
+# The scenarios with those setups, run in both builds.
+set(E2E_NSIS_SCENARIOS
+  nsis_silent_quiet_command
+  nsis_interactive_confirm
+  nsis_failing_uninstall
+  nsis_uninstall_args
+  nsis_guide_example
+  nsis_wait_runs_out
+)
+
+foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)
   add_test(NAME e2e_${scenario} COMMAND ${E2E_HOLD} bash ${E2E_DIR}/${scenario}.sh)
   set_tests_properties(e2e_${scenario} PROPERTIES
     FIXTURES_REQUIRED e2e_wine_prefix
     LABELS e2e
     TIMEOUT ${E2E_SCENARIO_TIMEOUT}
-    ENVIRONMENT "E2E_ARCH=${E2E_ARCH};TAMSEL_EXE=$<TARGET_FILE:tamsel>;E2E_TOOLS=${E2E_TOOLS_DIR};E2E_TEMPLATE=${E2E_TEMPLATE};E2E_WORK=${CMAKE_BINARY_DIR}/e2e")
+    ENVIRONMENT "E2E_ARCH=${E2E_ARCH};TAMSEL_EXE=$<TARGET_FILE:tamsel>;E2E_TOOLS=${E2E_TOOLS_DIR};E2E_TEMPLATE=${E2E_TEMPLATE};E2E_WORK=${CMAKE_BINARY_DIR}/e2e;E2E_NSIS_SETUPS=${E2E_NSIS_SETUPS}")
+endforeach()
+foreach(scenario IN LISTS E2E_NSIS_SCENARIOS)
+  set_tests_properties(e2e_${scenario} PROPERTIES FIXTURES_REQUIRED "e2e_wine_prefix;e2e_nsis_setups")
 endforeach()

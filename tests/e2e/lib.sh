@@ -11,6 +11,8 @@
 #                    deny_key_write.exe
 #   E2E_TEMPLATE     the Wine prefix made by make_template.sh
 #   E2E_WORK         where scenarios keep their prefixes and screenshots
+#   E2E_NSIS_SETUPS  the NSIS setups of tests/e2e/nsis, built for the
+#                    build's architecture (the NSIS scenarios only)
 #   E2E_SHARED_DISPLAY=1  run on $DISPLAY instead of a private Xvfb; the
 #                    scenarios then must not run in parallel (their windows
 #                    would stand on top of each other)
@@ -63,6 +65,7 @@ E2E_XVFB_PID=
 E2E_PROGRAM_PID=
 E2E_EXIT=
 E2E_WINDOW=
+E2E_WATCHER_PID=
 
 e2e_log() { printf '%s\n' "$*"; }
 
@@ -266,6 +269,7 @@ e2e_cleanup() {
   if [[ -n "$E2E_PROGRAM_PID" ]] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
     kill "$E2E_PROGRAM_PID" 2>/dev/null || true
   fi
+  e2e_watch_windows_stop
   if [[ -n "$E2E_XVFB_PID" ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
@@ -484,10 +488,11 @@ e2e_wait_exit() {
   E2E_PROGRAM_PID=
 }
 
-# The inspector's report of the window, in $E2E_DIR/inspect.txt and on
+# e2e_inspect [CAPTION]: the inspector's report of the window (the
+# program's, or the one with that caption), in $E2E_DIR/inspect.txt and on
 # stdout. Fails when it finds no window.
 e2e_inspect() {
-  e2e_wine "$E2E_TOOLS/window_probe.exe" >"$E2E_DIR/inspect.txt" 2>"$E2E_DIR/inspect.err" || return 1
+  e2e_wine "$E2E_TOOLS/window_probe.exe" "${1:-$E2E_CAPTION}" >"$E2E_DIR/inspect.txt" 2>"$E2E_DIR/inspect.err" || return 1
   cat "$E2E_DIR/inspect.txt"
 }
 
@@ -565,10 +570,11 @@ e2e_press() {
   esac
 }
 
-# e2e_click_child QUOTED_TEXT: a mouse click on the centre of the child
-# with that text.
+# e2e_click_child QUOTED_TEXT [CAPTION]: a mouse click on the centre of the
+# child with that text, of the program's window or the one with that
+# caption.
 e2e_click_child() {
-  e2e_inspect >/dev/null || { _e2e_explain "no window to click"; e2e_die "no window to click"; }
+  e2e_inspect "${2:-$E2E_CAPTION}" >/dev/null || { _e2e_explain "no window to click"; e2e_die "no window to click"; }
   local line x y w h
   line=$(e2e_child_with_text "$1") || e2e_die "no child with text $1"
   IFS=, read -r x y w h <<<"$(e2e_field "$line" rect)"
@@ -753,4 +759,143 @@ e2e_process_gone() { ! e2e_process_running "$1"; }
 # class #32770) with the program's caption; its report stays in inspect.txt.
 e2e_box_shown() {
   e2e_inspect >/dev/null && [[ "$(e2e_window_field class)" == '"#32770"' ]]
+}
+
+# e2e_wait_exit_within SECONDS: as e2e_wait_exit, for a program that may
+# rightly run that long (a /wait with a limit).
+e2e_wait_exit_within() {
+  local deadline=$((SECONDS + $1))
+  while e2e_program_running && ((SECONDS < deadline)); do sleep 0.1; done
+  e2e_wait_exit
+}
+
+# e2e_print_file TITLE FILE: the file's lines in the test's output (a log
+# of the program, for a look at a run), CRs removed.
+e2e_print_file() {
+  local line
+  e2e_log "# $1:"
+  while IFS= read -r line; do e2e_log "#   ${line%$'\r'}"; done <"$2"
+}
+
+# ------------------------------------------------------ windows on screen
+
+# e2e_watch_windows_start: from now on, notes every window that is mapped
+# on the X screen (a window a person would see), once each, in
+# $E2E_DIR/windows.seen: its X id, name, class and geometry, separated by
+# tabs; until e2e_watch_windows_stop.
+e2e_watch_windows_start() {
+  local seen=$E2E_DIR/windows.seen
+  : >"$seen"
+  # xdotool's search also answers the root window at times: it is no
+  # window that appears.
+  local root
+  root=$(xwininfo -root 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  (
+    while :; do
+      for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        ((id == root)) && continue
+        grep -q "^$id"$'\t' "$seen" && continue
+        printf '%s\t%s\t%s %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)" \
+          "$(xprop -id "$id" WM_CLASS 2>/dev/null)" "$(xwininfo -id "$id" 2>/dev/null | grep -o -- '-geometry .*')" \
+          >>"$seen"
+      done
+      sleep 0.1
+    done
+  ) </dev/null >/dev/null 2>&1 &
+  E2E_WATCHER_PID=$!
+}
+
+e2e_watch_windows_stop() {
+  [[ -n "$E2E_WATCHER_PID" ]] || return 0
+  kill "$E2E_WATCHER_PID" 2>/dev/null || true
+  wait "$E2E_WATCHER_PID" 2>/dev/null || true
+  E2E_WATCHER_PID=
+}
+
+# e2e_windows_seen: the windows the watcher saw, each as its name in quotes
+# with its class and geometry, on one line; empty when it saw none.
+e2e_windows_seen() {
+  awk -F'\t' '{ printf "%s\"%s\" (%s)", (NR > 1 ? "; " : ""), $2, $3 }' "$E2E_DIR/windows.seen" 2>/dev/null
+}
+
+# e2e_window_seen REGEX: whether the watcher saw a window whose name matches.
+e2e_window_seen() { cut -f2 "$E2E_DIR/windows.seen" 2>/dev/null | grep -qE -- "$1"; }
+
+# e2e_x_window REGEX: the id of a mapped X window whose name matches.
+e2e_x_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }
+
+# ------------------------------------------------------------ NSIS setups
+
+# The setups that make_setups.sh builds from tests/e2e/nsis: the previous
+# version (quarbelt-2.4*.exe, registered as "ST5UNST #7") and the new one
+# (quarbelt-3.0.exe, the guide's example). Both install here; the new
+# version registers as "Uninstall\Quarbelt".
+readonly E2E_NSIS_ENTRY=7
+readonly E2E_QUARBELT_DIR='C:\Program Files\Quarbelt'
+readonly E2E_QUARBELT_UNINSTALLER="$E2E_QUARBELT_DIR\\uninstall.exe"
+# The previous version's files, below E2E_QUARBELT_DIR.
+readonly E2E_OLD_FILES=(quarbelt.exe readme.txt 'plugins\legacy.dat' uninstall.exe)
+# Its uninstaller's window: "Quarbelt 2.4 Uninstall: Confirmation" and so on.
+readonly E2E_OLD_UNINSTALLER_CAPTION='Quarbelt 2.4 Uninstall'
+E2E_SETUP_EXIT=
+
+# e2e_run_setup NAME ARGUMENTS...: runs the setup NAME of E2E_NSIS_SETUPS
+# from C:\setup with these arguments and waits for it; its exit code is in
+# E2E_SETUP_EXIT afterwards.
+e2e_run_setup() {
+  local name=$1
+  shift
+  [[ -f "${E2E_NSIS_SETUPS:-}/$name" ]] || e2e_die "no NSIS setup $name in ${E2E_NSIS_SETUPS:-(E2E_NSIS_SETUPS is not set)}"
+  cp "$E2E_NSIS_SETUPS/$name" "$WINEPREFIX/drive_c/setup/$name"
+  E2E_SETUP_EXIT=0
+  (cd "$WINEPREFIX/drive_c/setup" && e2e_wine "C:\\setup\\$name" "$@") >>"$E2E_DIR/setup.log" 2>&1 ||
+    E2E_SETUP_EXIT=$?
+}
+
+# e2e_install_old [VARIANT]: installs the previous version with its setup
+# quarbelt-2.4VARIANT.exe (-failing, -no-quiet), silently, and makes sure
+# that it is all there: its files, its shortcut and its entry.
+e2e_install_old() {
+  e2e_run_setup "quarbelt-2.4${1:-}.exe" /S
+  ((E2E_SETUP_EXIT == 0)) || e2e_die "the previous version's setup quarbelt-2.4${1:-}.exe ended with $E2E_SETUP_EXIT"
+  [[ -z "$(e2e_old_files_missing)" ]] || e2e_die "the previous version's setup left out: $(e2e_old_files_missing)"
+  e2e_shortcut_exists || e2e_die "the previous version's setup made no autostart shortcut"
+  e2e_entry_exists "$E2E_NSIS_ENTRY" || e2e_die "the previous version's setup registered no ST5UNST #$E2E_NSIS_ENTRY"
+  e2e_log "# Quarbelt 2.4 installed with quarbelt-2.4${1:-}.exe /S"
+}
+
+_e2e_old_files() {
+  local file want=$1
+  for file in "${E2E_OLD_FILES[@]}"; do
+    if [[ -e "$(e2e_unix_path "$E2E_QUARBELT_DIR\\$file")" ]]; then
+      [[ $want == left ]] && printf '%s ' "$file"
+    else
+      [[ $want == missing ]] && printf '%s ' "$file"
+    fi
+  done
+}
+
+# The previous version's files that are still there, or missing, as one
+# line; empty when none.
+e2e_old_files_left() { _e2e_old_files left; }
+e2e_old_files_missing() { _e2e_old_files missing; }
+
+# e2e_quarbelt_file NAME: the text of the installed file NAME (below
+# E2E_QUARBELT_DIR), empty when there is none.
+e2e_quarbelt_file() { cat "$(e2e_unix_path "$E2E_QUARBELT_DIR\\$1")" 2>/dev/null; }
+
+# e2e_uninstaller_copies: the copies in %TEMP% that NSIS uninstallers
+# started (each in a folder ~nsuN.tmp of the user's Temp folder).
+e2e_uninstaller_copies() {
+  find "$WINEPREFIX/drive_c/users" -path '*/Temp/~nsu*.tmp/*' -iname '*.exe' 2>/dev/null
+}
+
+# e2e_wait_x_window REGEX: waits (as long as for the program's window) until
+# a window whose name matches is mapped; answers whether one was.
+e2e_wait_x_window() {
+  local deadline=$((SECONDS + E2E_WINDOW_WAIT))
+  until e2e_x_window "$1" >/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
 }

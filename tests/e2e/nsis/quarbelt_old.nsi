@@ -1,0 +1,110 @@
+; A previous version of Quarbelt, as its setup was made with NSIS: it
+; installs a few files and the autostart shortcut, writes an uninstaller and
+; registers it as "ST5UNST #ENTRY" in the machine's Uninstall key, with the
+; interactive command as UninstallString and the same with /S as
+; QuietUninstallString. Its uninstaller, like every NSIS uninstaller, copies
+; itself to %TEMP%, starts the copy and ends at once; the copy pauses a few
+; seconds before it removes anything, so that a wait which ends with the
+; first process is caught with the files still there.
+;
+;   makensis -DARCH=x86|amd64 -DENTRY=N -DOUTFILE=PATH [-DFAILING] [-DNO_QUIET] quarbelt_old.nsi
+;
+; FAILING: the uninstall fails and keeps the files and the entry.
+; NO_QUIET: no QuietUninstallString is registered.
+; The old version's uninstaller leaves the autostart shortcut behind (that
+; is what tamsel deletes).
+
+!ifndef ARCH | ENTRY | OUTFILE
+  !error "ARCH, ENTRY and OUTFILE must be defined"
+!endif
+
+Unicode true
+!if "${ARCH}" == "amd64"
+  Target amd64-unicode
+!else if "${ARCH}" == "x86"
+  Target x86-unicode
+!else
+  !error "ARCH is x86 or amd64, not ${ARCH}"
+!endif
+
+!include LogicLib.nsh
+
+!define ENTRY_KEY "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\ST5UNST #${ENTRY}"
+
+Name "Quarbelt 2.4"
+OutFile "${OUTFILE}"
+!if "${ARCH}" == "amd64"
+  InstallDir "$PROGRAMFILES64\Quarbelt"
+!else
+  InstallDir "$PROGRAMFILES\Quarbelt"
+!endif
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+ShowInstDetails show
+ShowUninstDetails show
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+; tamsel reads the view of the registry of its own build: the 64-bit one
+; for the 64-bit build. A 32-bit Wine has only one.
+!macro QUARBELT_REG_VIEW
+  !if "${ARCH}" == "amd64"
+    SetRegView 64
+  !endif
+!macroend
+
+Function .onInit
+  !insertmacro QUARBELT_REG_VIEW
+FunctionEnd
+
+Section "Quarbelt"
+  SetOutPath "$INSTDIR"
+  File "/oname=readme.txt" "${__FILEDIR__}/payload/readme-2.4.txt"
+  FileOpen $0 "$INSTDIR\quarbelt.exe" w
+  FileWrite $0 "Quarbelt 2.4 (stands in for the program)"
+  FileClose $0
+  CreateDirectory "$INSTDIR\plugins"
+  FileOpen $0 "$INSTDIR\plugins\legacy.dat" w
+  FileWrite $0 "2.4"
+  FileClose $0
+
+  CreateDirectory "$WINDIR\Start Menu\Programs\Startup"
+  CreateShortcut "$WINDIR\Start Menu\Programs\Startup\Quarbelt Autostart.lnk" "$INSTDIR\quarbelt.exe"
+
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "${ENTRY_KEY}" DisplayName "Quarbelt 2.4"
+  WriteRegStr HKLM "${ENTRY_KEY}" DisplayVersion "2.4"
+  WriteRegStr HKLM "${ENTRY_KEY}" UninstallString '"$INSTDIR\uninstall.exe"'
+  !ifndef NO_QUIET
+    WriteRegStr HKLM "${ENTRY_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /S'
+  !endif
+SectionEnd
+
+Function un.onInit
+  !insertmacro QUARBELT_REG_VIEW
+FunctionEnd
+
+Section "Uninstall"
+  ; The copy in %TEMP% runs this; a wait that ended with the first
+  ; process would find everything still in place.
+  Sleep 4000
+  !ifdef FAILING
+    DetailPrint "Quarbelt 2.4 could not be removed."
+    SetErrorLevel 2
+    Abort "Quarbelt 2.4 could not be removed."
+  !else
+    Delete "$INSTDIR\quarbelt.exe"
+    Delete "$INSTDIR\readme.txt"
+    Delete "$INSTDIR\plugins\legacy.dat"
+    RMDir "$INSTDIR\plugins"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    DeleteRegKey HKLM "${ENTRY_KEY}"
+    ; Closes by itself once done: the question on the confirmation page is
+    ; the only one a person answers.
+    SetAutoClose true
+  !endif
+SectionEnd

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced, not run: the Wine commands and settings every script of this
 # project runs Wine with. Usage: wine_commands ARCH [...], or wine_env
 # WINE_LOADER [win64|win32] alone.
@@ -18,6 +19,7 @@ wine_env_dir=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 # wineserver (win64: the host's wine64, or the loader and server given;
 # win32: the emulated 32-bit Wine of scripts/i386-wine), and the settings
 # of wine_env for them. Answers 1 for another ARCH.
+# shellcheck disable=SC2034  # wine and wineserver are the caller's arrays
 wine_commands() {
   case $1 in
     win64)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the E2E_ variables are for the scenarios that source it
 # Shared harness of the end-to-end tests: tamsel.exe in a throwaway Wine
 # prefix, on an X display, driven with real X input through xdotool.
 # Sourced by every scenario script. The x86_64 build runs under the host's
@@ -175,6 +176,7 @@ e2e_start_desktop() {
   done
   [[ -n "$report" ]] || report=$(grep -m1 '^desktop ' "$log")
   e2e_log "# ${report:-desktop_ready.exe said nothing}"
+  # shellcheck disable=SC2015  # either failing is the same failure
   [[ "$report" == "desktop ready "*" driver="* ]] && kill -0 "$helper" 2>/dev/null ||
     e2e_die "the Wine desktop did not start with a display driver"
 }
@@ -225,7 +227,8 @@ e2e_open_display() {
     ((waited++ < 1200)) || e2e_die "Xvfb did not report its display within 60s"
     sleep 0.05
   done
-  export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+  DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+  export DISPLAY
   _e2e_display_answers || e2e_die "Xvfb reported display $DISPLAY, but it does not answer"
 }
 
@@ -379,7 +382,7 @@ e2e_fake_uninstaller() {
 # e2e_unix_path 'C:\...': the file's place in the scenario's prefix.
 e2e_unix_path() {
   local path=$1
-  [[ "${path:0:3}" == 'C:\' || "${path:0:3}" == 'c:\' ]] || e2e_die "not a C: path: $path"
+  [[ "${path:0:3}" == "C:\\" || "${path:0:3}" == "c:\\" ]] || e2e_die "not a C: path: $path"
   path=${path:3}
   printf '%s/drive_c/%s' "$WINEPREFIX" "${path//\\//}"
 }
@@ -585,7 +588,7 @@ e2e_click_child() {
 # Moves the pointer and waits until it is there. (mousemove --sync waits for
 # a motion, and there is none when the pointer already stands there.)
 _e2e_pointer_to() {
-  local X= Y= SCREEN= WINDOW=
+  local X='' Y='' SCREEN='' WINDOW=''
   eval "$(xdotool getmouselocation --shell)"
   [[ "$X,$Y" == "$1,$2" ]] || xdotool mousemove --sync "$1" "$2"
 }
@@ -667,7 +670,7 @@ e2e_start_program_with() {
 # hidden windows by their caption too) and none may be on the X screen.
 # Waits for the end; the exit code is in E2E_EXIT afterwards.
 e2e_run_silently() {
-  local description=$1 seen= looks=0
+  local description=$1 seen='' looks=0
   shift
   e2e_launch_program "$@"
   local deadline=$((SECONDS + E2E_REACT_WAIT))

@@ -29,7 +29,8 @@ wine_commands "$arch" "${E2E_WINE:-}" || exit 1
 if [[ $arch == win32 ]]; then
   # The emulated Wine sees the folder the templates are made in.
   mkdir -p "$(dirname "$target")"
-  export TAMSEL_I386_BINDS=$(readlink -f "$(dirname "$target")")
+  TAMSEL_I386_BINDS=$(readlink -f "$(dirname "$target")")
+  export TAMSEL_I386_BINDS
 fi
 # wineboot needs no display; without one it shows no dialog either.
 unset DISPLAY
@@ -67,6 +68,7 @@ mv -T "$target.link" "$target"
 # killed half-way go after an hour.
 for dir in "$target".d.*; do
   [[ -d "$dir" && "$dir" != "$done_dir" ]] || continue
+  # shellcheck disable=SC2094  # the lock file is only locked, then removed
   (flock -n -x 9 && rm -rf "$dir" && rm -f "$dir.lock") 9>"$dir.lock" || true
 done
 for dir in "$target".building.*; do

@@ -34,6 +34,7 @@ e2e_check_eq "found: the entry's command ran" "\"$uninstaller\" /S" \
 e2e_check "found: the shortcut is removed" e2e_shortcut_absent
 e2e_log "# the found run's log:"
 while IFS= read -r line; do e2e_log "#   ${line%$'\r'}"; done <"$WINEPREFIX/drive_c/e2e/tamsel.log"
+# shellcheck disable=SC2016  # $1 is the inner shell's
 e2e_check "found: the log ends with the exit code" \
   bash -c 'tail -n 1 "$1" | grep -q " exit code 0"$'"'"'\r'"'"'$' _ "$WINEPREFIX/drive_c/e2e/tamsel.log"
 e2e_end

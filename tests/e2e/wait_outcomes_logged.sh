@@ -43,7 +43,9 @@ log=$(cat "$log_file")
 e2e_log "# the log after both runs:"
 while IFS= read -r line; do e2e_log "#   $line"; done <<<"$log"
 e2e_check_eq "the first run's lines stay at the log's start" "$first_run" "${log:0:${#first_run}}"
+# shellcheck disable=SC2016  # $1 is the inner shell's
 e2e_check "every line ends with CR LF" bash -c '! grep -qv $'"'"'\r$'"'"' "$1"' _ "$log_file"
+# shellcheck disable=SC2016  # $1 is the inner shell's
 e2e_check "every line begins with a time stamp" \
   bash -c '! grep -qvE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} " "$1"' _ "$log_file"
 # Wine hands the program its own path in quotes.

@@ -48,9 +48,11 @@ e2e_screenshot "$E2E_DIR/screen.png"
 convert "$E2E_DIR/screen.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage "$E2E_DIR/window.png"
 cp "$E2E_DIR/window.png" "$E2E_WORK/window.png"
 w=$ww h=$wh
+# shellcheck disable=SC2054  # each element is one "x,y" point
 margin=(0,0 1,1 $((w - 1)),0 $((w - 2)),1 0,$((h - 1)) 1,$((h - 2)) $((w - 1)),$((h - 1)) $((w - 2)),$((h - 2))
   $((w / 2)),0 $((w / 2)),1 0,$((h / 2)) 1,$((h / 2)) $((w - 1)),$((h / 2)) $((w - 2)),$((h / 2))
   $((w / 2)),$((h - 1)) $((w / 2)),$((h - 2)))
+# shellcheck disable=SC2054  # each element is one "x,y" point
 inside=(2,2 $((w - 3)),2 2,$((h - 3)) $((w - 3)),$((h - 3)) $((w / 2)),2 2,$((h / 2)) $((w - 3)),$((h / 2)))
 mapfile -t margin_colours < <(e2e_pixels "$E2E_DIR/window.png" "${margin[@]}")
 mapfile -t inside_colours < <(e2e_pixels "$E2E_DIR/window.png" "${inside[@]}")

@@ -25,7 +25,8 @@ wine_commands "$arch" "${TAMSEL_WINE:-}" || exit 1
 if [[ $arch == win32 ]]; then
   # The emulated Wine sees the prefix's folder and the program's.
   mkdir -p "$(dirname "$prefix")"
-  export TAMSEL_I386_BINDS="$(readlink -f "$(dirname "$prefix")"):$(dirname "$(readlink -f "$program")")"
+  TAMSEL_I386_BINDS="$(readlink -f "$(dirname "$prefix")"):$(dirname "$(readlink -f "$program")")"
+  export TAMSEL_I386_BINDS
 fi
 # Nothing here needs a display; without one Wine shows no dialog either.
 unset DISPLAY

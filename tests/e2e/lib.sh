@@ -858,6 +858,7 @@ e2e_run_setup() {
 # e2e_install_old [VARIANT]: installs the previous version with its setup
 # quarbelt-2.4VARIANT.exe (-failing, -no-quiet), silently, and makes sure
 # that it is all there: its files, its shortcut and its entry.
+# shellcheck disable=SC2120  # the variant is optional: none is the plain one
 e2e_install_old() {
   e2e_run_setup "quarbelt-2.4${1:-}.exe" /S
   ((E2E_SETUP_EXIT == 0)) || e2e_die "the previous version's setup quarbelt-2.4${1:-}.exe ended with $E2E_SETUP_EXIT"

@@ -11,6 +11,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin nsis_guide_example
 
 new_entry="HKLM\\$E2E_UNINSTALL_KEY\\Quarbelt"
+# shellcheck disable=SC2317  # called through e2e_check and e2e_wait_until
 new_entry_exists() { e2e_wine reg query "$new_entry" /v DisplayName 2>/dev/null | tr -d '\r' | grep -q 'Quarbelt 3\.0$'; }
 # The example's log, in the Temp folder of the user the setup ran as.
 tamsel_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }

@@ -13,6 +13,7 @@ e2e_wait_exit_within 60
 missing_at_exit=$(e2e_old_files_missing)
 e2e_check_eq "the time ran out: exit code 7" 7 "$E2E_EXIT"
 e2e_check_eq "the previous version's files were all there when tamsel ended" "" "$missing_at_exit"
+# shellcheck disable=SC2317  # called through e2e_wait_until
 old_version_gone() { [[ -z "$(e2e_old_files_left)" ]] && ! e2e_entry_exists "$E2E_NSIS_ENTRY"; }
 e2e_check "nothing was ended: the copy removes the previous version afterwards" e2e_wait_until old_version_gone
 log_file=$WINEPREFIX/drive_c/e2e/tamsel.log

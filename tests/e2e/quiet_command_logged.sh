@@ -30,6 +30,7 @@ e2e_check "the log names the quiet command as the one started" \
   grep -q " starting the QuietUninstallString"$'\r'"\$" "$log_file"
 e2e_check "the log lists the copy that still runs, by id and path" \
   grep -qiE " still running: process [0-9]+ \"C:\\\\.*\\\\$E2E_UNINSTALLER_COPY\""$'\r'"\$" "$log_file"
+# shellcheck disable=SC2016  # $1 is the inner shell's
 e2e_check "the log ends with the exit code" bash -c 'tail -n 1 "$1" | grep -q " exit code 7"$'"'"'\r'"'"'$' _ "$log_file"
 e2e_release_uninstaller
 e2e_check "the held copy finishes once released" e2e_wait_until e2e_uninstaller_has copy.done

@@ -19,10 +19,15 @@ e2e_check "nothing was ended: the copy removes the previous version afterwards" 
 log_file=$WINEPREFIX/drive_c/e2e/tamsel.log
 e2e_print_file "tamsel's log" "$log_file"
 # What still ran at the end depends on how far the uninstaller had got in
-# that second: itself, its copy in %TEMP%, or both; never anything else.
+# that second: itself, its copy in %TEMP%, or both; never anything else. A
+# process caught while it is being made or ending may not be openable: it
+# is then listed by id with the error, as the log promises; at least one
+# line names the old uninstaller or its copy by path.
 still_running=$(tr -d '\r' <"$log_file" | sed -n 's/^.\{24\}still running: //p')
 e2e_check "the log lists what still ran" test -n "$still_running"
-others=$(grep -vE '^process [0-9]+ "(C:\\Program Files\\Quarbelt\\uninstall\.exe|C:\\users\\[^\\]+\\Temp\\~nsu[^\\]*\.tmp\\[^\\]+\.exe)"$' \
-  <<<"$still_running")
-e2e_check_eq "each listed process is the old uninstaller or its copy in %TEMP%, by id and path" "" "$others"
+by_path='^process [0-9]+ "(C:\\Program Files\\Quarbelt\\uninstall\.exe|C:\\users\\[^\\]+\\Temp\\~nsu[^\\]*\.tmp\\[^\\]+\.exe)"$'
+by_id='^process [0-9]+, its program not known \(error [0-9]+\)$'
+others=$(grep -vE -e "$by_path" -e "$by_id" <<<"$still_running")
+e2e_check_eq "each listed process is the old uninstaller or its copy in %TEMP%, by id and path (or by id and error)" "" "$others"
+e2e_check "the old uninstaller or its copy is named by its path" grep -qE "$by_path" <<<"$still_running"
 e2e_end

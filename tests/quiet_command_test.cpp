@@ -79,10 +79,7 @@ TEST(QuietCommandTest, TheCommandStartedAndTheLogLineThatNamesIt) {
     SimulatedMachine m;
     ArrangeFound(m);
     c.arrange(m);
-    const std::string logSwitch = "/log=" + kLogPath;
-    std::vector<std::string_view> arguments = c.arguments;
-    arguments.push_back(logSwitch);
-    SwitchedProgram program(m, Parse(arguments));
+    SwitchedProgram program(m, ParseLogged(c.arguments));
     program.Run();
 
     bool waits = false;
@@ -111,14 +108,13 @@ TEST(QuietCommandTest, TheLogShowsEachValueReadWithItsExactText) {
   ArrangeFound(m);
   m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
   m.SetText(EntryKey(1), "QuietUninstallString", "");
-  const std::string logSwitch = "/log=" + kLogPath;
-  SwitchedProgram program(m, Parse({"/silent", "/uninstall-args=/S", logSwitch}));
+  SwitchedProgram program(m, ParseLogged({"/silent", "/uninstall-args=/S"}));
   program.Run();
 
   const std::string stamp = "2024-05-06 07:08:09.010 ";
   std::string expected;
   for (const std::string& line :
-       {"tamsel 1.0.0, command line: tamsel.exe /silent /uninstall-args=/S " + logSwitch,
+       {"tamsel 1.0.0, command line: tamsel.exe /silent /uninstall-args=/S " + kLogSwitch,
         std::string("ST5UNST #1: DisplayName \"Quarbelt 2.4\""), std::string("found: ST5UNST #1"),
         std::string("ST5UNST #1: QuietUninstallString \"\""), "ST5UNST #1: UninstallString \"" + kInteractive + "\"",
         std::string("starting the UninstallString with /uninstall-args"),

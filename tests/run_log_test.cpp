@@ -15,7 +15,6 @@ namespace {
 using Behaviour = SimulatedMachine::ProgramBehaviour;
 
 const std::string kStamp = "2024-05-06 07:08:09.010 ";
-const std::string kLogSwitch = "/log=" + kLogPath;
 const std::string kVersionLine = "tamsel 1.0.0, command line: tamsel.exe " + kLogSwitch;
 const std::string kCommand = "\"" + kUninstaller + "\" /u";
 const std::string kShortcutDeleted = "shortcut \"" + kShortcut + "\": deleted";

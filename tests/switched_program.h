@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "flow/frm_tamsel.h"
@@ -49,6 +50,14 @@ inline ParsedOptions Parse(std::vector<std::string_view> arguments) {
   for (const auto argument : arguments) commandLine += " " + std::string(argument);
   parsed.options.commandLine = commandLine;
   return parsed;
+}
+
+inline const std::string kLogSwitch = "/log=" + kLogPath;
+
+// The arguments with /log=kLogPath after them.
+inline ParsedOptions ParseLogged(std::vector<std::string_view> arguments) {
+  arguments.push_back(kLogSwitch);
+  return Parse(std::move(arguments));
 }
 
 // The program's parts wired together as at start, over a machine.

@@ -286,10 +286,7 @@ TEST(WaitTest, AWaitThatEndsWith7ListsWhatStillRuns) {
     SimulatedMachine m;
     ArrangeFound(m);
     c.arrange(m);
-    const std::string logSwitch = "/log=" + kLogPath;
-    std::vector<std::string_view> arguments = c.arguments;
-    arguments.push_back(logSwitch);
-    SwitchedProgram program(m, Parse(arguments));
+    SwitchedProgram program(m, ParseLogged(c.arguments));
     program.Run();
 
     const std::string log = m.FileContent(kLogPath);

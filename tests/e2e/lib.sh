@@ -858,6 +858,18 @@ e2e_run_setup() {
 # e2e_install_old [VARIANT]: installs the previous version with its setup
 # quarbelt-2.4VARIANT.exe (-failing, -no-quiet), silently, and makes sure
 # that it is all there: its files, its shortcut and its entry.
+# e2e_check_removed_at_exit LEFT_AT_EXIT [LABEL]: the previous version was
+# removed while tamsel waited: exit code 0, none of its files left when
+# tamsel ended (LEFT_AT_EXIT, e2e_old_files_left read at that moment), its
+# entry gone, the shortcut removed. LABEL starts each check's description.
+e2e_check_removed_at_exit() {
+  local left=$1 label=${2:+$2: }
+  e2e_check_eq "${label}exit code 0" 0 "$E2E_EXIT"
+  e2e_check_eq "${label}no file of the previous version was left when tamsel ended" "" "$left"
+  e2e_check_not "${label}the entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
+  e2e_check "${label}the shortcut is removed" e2e_shortcut_absent
+}
+
 # shellcheck disable=SC2120  # the variant is optional: none is the plain one
 e2e_install_old() {
   e2e_run_setup "quarbelt-2.4${1:-}.exe" /S

@@ -21,10 +21,7 @@ e2e_wait_exit_within 150
 left_at_exit=$(e2e_old_files_left)
 e2e_watch_windows_stop
 
-e2e_check_eq "exit code 0" 0 "$E2E_EXIT"
-e2e_check_eq "no file of the previous version was left when tamsel ended" "" "$left_at_exit"
-e2e_check_not "the entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
-e2e_check "the shortcut is removed" e2e_shortcut_absent
+e2e_check_removed_at_exit "$left_at_exit"
 e2e_check "the uninstaller ran as its copy in %TEMP%" test -n "$(e2e_uninstaller_copies)"
 e2e_check_not "the uninstaller's window has closed" e2e_x_window "^$E2E_OLD_UNINSTALLER_CAPTION"
 e2e_log "# windows seen: $(e2e_windows_seen)"

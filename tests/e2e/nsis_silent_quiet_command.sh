@@ -17,10 +17,7 @@ e2e_wait_exit_within 150
 left_at_exit=$(e2e_old_files_left)
 e2e_watch_windows_stop
 
-e2e_check_eq "exit code 0" 0 "$E2E_EXIT"
-e2e_check_eq "no file of the previous version was left when tamsel ended" "" "$left_at_exit"
-e2e_check_not "the entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
-e2e_check "the shortcut is removed" e2e_shortcut_absent
+e2e_check_removed_at_exit "$left_at_exit"
 e2e_check_eq "no window appeared on the screen" "" "$(e2e_windows_seen)"
 e2e_check "the uninstaller ran as its copy in %TEMP%" test -n "$(e2e_uninstaller_copies)"
 log_file=$WINEPREFIX/drive_c/e2e/tamsel.log

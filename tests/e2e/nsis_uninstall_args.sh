@@ -24,10 +24,7 @@ for mode in silent window; do
   left_at_exit=$(e2e_old_files_left)
   e2e_watch_windows_stop
 
-  e2e_check_eq "$mode: exit code 0" 0 "$E2E_EXIT"
-  e2e_check_eq "$mode: no file of the previous version was left when tamsel ended" "" "$left_at_exit"
-  e2e_check_not "$mode: the entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
-  e2e_check "$mode: the shortcut is removed" e2e_shortcut_absent
+  e2e_check_removed_at_exit "$left_at_exit" "$mode"
   if [[ $mode == silent ]]; then
     e2e_check_eq "$mode: no window appeared on the screen" "" "$(e2e_windows_seen)"
   else

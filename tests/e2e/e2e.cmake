@@ -31,14 +31,18 @@ set(E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/e2e/tools)
 #   desktop_ready.exe   starts the prefix's desktop process and waits for it
 #   relaunching_uninstaller.exe  stands in for an uninstaller that copies
 #                       itself to %TEMP%, starts the copy and ends at once
+#   hold_file.exe       keeps a file in use (open without FILE_SHARE_DELETE)
+#                       until the test lets it go
 add_executable(record_args WIN32 ${E2E_DIR}/record_args.cpp)
 add_executable(relaunching_uninstaller WIN32 ${E2E_DIR}/relaunching_uninstaller.cpp)
 add_executable(window_probe ${E2E_DIR}/window_probe.cpp)
 add_executable(deny_key_write ${E2E_DIR}/deny_key_write.cpp)
 add_executable(desktop_ready ${E2E_DIR}/desktop_ready.cpp)
+add_executable(hold_file WIN32 ${E2E_DIR}/hold_file.cpp)
 target_link_libraries(deny_key_write PRIVATE advapi32)
 target_link_libraries(relaunching_uninstaller PRIVATE advapi32)
-foreach(tool IN ITEMS record_args window_probe deny_key_write desktop_ready relaunching_uninstaller)
+foreach(tool IN ITEMS record_args window_probe deny_key_write desktop_ready relaunching_uninstaller
+                     hold_file)
   target_link_options(${tool} PRIVATE -static -static-libgcc -static-libstdc++)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${E2E_TOOLS_DIR})
 endforeach()
@@ -116,6 +120,9 @@ set(E2E_NSIS_SCENARIOS
   nsis_uninstall_args
   nsis_guide_example
   nsis_wait_runs_out
+  nsis_restart_held_file
+  nsis_restart_nothing_held
+  nsis_restart_earlier_operation
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

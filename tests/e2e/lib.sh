@@ -915,3 +915,105 @@ e2e_wait_x_window() {
     sleep 0.1
   done
 }
+
+# ------------------------------------------------ work left for the restart
+
+# Where Windows keeps the file operations that wait for the next restart:
+# the value PendingFileRenameOperations (REG_MULTI_SZ) of this key, pairs
+# of a source ("\??\C:\...") and a target (empty for a delete, "!\??\..."
+# to replace an existing file).
+readonly E2E_SESSION_MANAGER_KEY='SYSTEM\CurrentControlSet\Control\Session Manager'
+# Where hold_file.exe reports and waits (see hold_file.cpp).
+readonly E2E_HOLD_STATE='C:\e2e\hold'
+
+# e2e_reg_multi_sz NAME STRING...: stored as REG_MULTI_SZ (ASCII strings;
+# an empty one is kept, as the empty target of a pending delete is).
+e2e_reg_multi_sz() {
+  local name=$1 bytes
+  shift
+  bytes=$({ printf '%s\0' "$@"; printf '\0'; } | od -An -tx1 -v | tr -s ' \n' ',,' | sed 's/^,//; s/,$//')
+  E2E_REG_LINES+=("$(_e2e_reg_quote "$name")=hex(7):$bytes")
+}
+
+# e2e_pending_operations: the pairs of PendingFileRenameOperations as they
+# are now, one a line, "SOURCE|TARGET" as stored (TARGET empty for a
+# delete); nothing when the value is missing. reg.exe prints the strings
+# joined by the two characters \0.
+e2e_pending_operations() {
+  local joined
+  joined=$(e2e_wine reg query "HKLM\\$E2E_SESSION_MANAGER_KEY" /v PendingFileRenameOperations 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *PendingFileRenameOperations *REG_MULTI_SZ *//p')
+  [[ -n "$joined" ]] || return 0
+  # Through the environment: awk -v would take the backslashes as escapes.
+  E2E_JOINED=$joined awk 'BEGIN {
+    count = split(ENVIRON["E2E_JOINED"], strings, /\\0/)
+    for (i = 1; i < count; i += 2) printf "%s|%s\n", strings[i], strings[i + 1]
+  }'
+}
+
+# e2e_restart_log_lines: the lines tamsel's log should have for these pairs
+# (stdin, as e2e_pending_operations prints them), one each: the \??\
+# prefix and the target's ! dropped, a pair in the user's Temp folder
+# marked as such.
+e2e_restart_log_lines() {
+  awk -F'|' '
+    function plain(path) { sub(/^!/, "", path); sub(/^\\\?\?\\/, "", path); return path }
+    function in_temp(path) { return tolower(path) ~ /^c:\\users\\[^\\]+\\temp\\/ }
+    {
+      source = plain($1); target = plain($2)
+      temporary = in_temp(source) && (target == "" || in_temp(target))
+      head = temporary ? "at restart (temporary folder, no effect on the exit code): " : "at restart: "
+      if (target == "") printf "%sdelete \"%s\"\n", head, source
+      else printf "%sreplace \"%s\" with \"%s\"\n", head, target, source
+    }'
+}
+
+# e2e_log_restart_lines LOG_FILE: the log's lines on the work left for the
+# restart ("at restart..."), without their time stamps.
+e2e_log_restart_lines() { tr -d '\r' <"$1" | sed -n 's/^.\{24\}\(at restart.*\)$/\1/p'; }
+
+# e2e_hold_file WINDOWS_PATH: from now on a process of the prefix keeps the
+# file open without FILE_SHARE_DELETE (hold_file.exe), so that deleting it
+# fails as for a program in use; until e2e_let_go.
+e2e_hold_file() {
+  local state
+  state=$(e2e_unix_path "$E2E_HOLD_STATE")
+  mkdir -p "$state"
+  rm -f "$state"/*
+  cp "$E2E_TOOLS/hold_file.exe" "$WINEPREFIX/drive_c/e2e/hold_file.exe"
+  ("${E2E_WINE[@]}" 'C:\e2e\hold_file.exe' "$1" "$E2E_HOLD_STATE") </dev/null >>"$E2E_DIR/hold.log" 2>&1 &
+  e2e_wait_until test -s "$state/held" || e2e_die "hold_file.exe did not report"
+  [[ "$(cat "$state/held")" == held ]] || e2e_die "hold_file.exe could not open $1: $(cat "$state/held")"
+  e2e_log "# $1 is held open by hold_file.exe"
+}
+
+# e2e_let_go: the holding process closes the file and ends.
+e2e_let_go() {
+  local state
+  state=$(e2e_unix_path "$E2E_HOLD_STATE")
+  : >"$state/release"
+  e2e_wait_until test -s "$state/released" || e2e_die "hold_file.exe did not let go"
+  e2e_wait_until e2e_process_gone hold_file.exe || e2e_die "hold_file.exe did not end"
+}
+
+# e2e_list_quarbelt TITLE: the files below E2E_QUARBELT_DIR with their
+# text (each is one short line), in the test's output.
+e2e_list_quarbelt() {
+  local dir file name
+  dir=$(e2e_unix_path "$E2E_QUARBELT_DIR")
+  e2e_log "# $1: $E2E_QUARBELT_DIR"
+  if [[ ! -d "$dir" ]]; then
+    e2e_log "#   (no folder)"
+    return
+  fi
+  while IFS= read -r file; do
+    name=${file//\//\\}
+    if [[ -d "$dir/$file" ]]; then
+      e2e_log "#   $name\\"
+    elif [[ $file == *.exe && $(head -c 2 "$dir/$file") == MZ ]]; then
+      e2e_log "#   $name ($(stat -c %s "$dir/$file") bytes, a program)"
+    else
+      e2e_log "#   $name: $(head -n 1 "$dir/$file" | tr -d '\r')"
+    fi
+  done < <(cd "$dir" && find . -mindepth 1 | sed 's|^\./||' | sort)
+}

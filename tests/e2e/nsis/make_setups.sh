@@ -10,6 +10,8 @@
 #   quarbelt-2.4.exe           the previous version, "ST5UNST #7"
 #   quarbelt-2.4-failing.exe   the same, whose uninstall fails
 #   quarbelt-2.4-no-quiet.exe  the same, without a QuietUninstallString
+#   quarbelt-2.4-rebootok.exe  the same, whose uninstall deletes with
+#                              /REBOOTOK (a file in use: at the next restart)
 #   quarbelt-3.0.exe           the new version: the NSIS example of GUIDE_MD
 #                              (docs/integration.md), taken out of the
 #                              Markdown now, with TAMSEL_EXE inside
@@ -58,9 +60,11 @@ build() {
 build quarbelt-2.4.exe quarbelt_old.nsi -DENTRY=7
 build quarbelt-2.4-failing.exe quarbelt_old.nsi -DENTRY=7 -DFAILING
 build quarbelt-2.4-no-quiet.exe quarbelt_old.nsi -DENTRY=7 -DNO_QUIET
+build quarbelt-2.4-rebootok.exe quarbelt_old.nsi -DENTRY=7 -DREBOOTOK
 build quarbelt-3.0.exe quarbelt_new.nsi -DGUIDE_EXAMPLE="$work/guide_example.nsh"
 
-for file in quarbelt-2.4.exe quarbelt-2.4-failing.exe quarbelt-2.4-no-quiet.exe quarbelt-3.0.exe guide_example.nsh; do
+for file in quarbelt-2.4.exe quarbelt-2.4-failing.exe quarbelt-2.4-no-quiet.exe quarbelt-2.4-rebootok.exe \
+  quarbelt-3.0.exe guide_example.nsh; do
   mv -f "$work/$file" "$out/$file"
 done
 printf 'NSIS setups (%s) in %s:\n' "$nsis_arch" "$out"

@@ -7,10 +7,13 @@
 ; seconds before it removes anything, so that a wait which ends with the
 ; first process is caught with the files still there.
 ;
-;   makensis -DARCH=x86|amd64 -DENTRY=N -DOUTFILE=PATH [-DFAILING] [-DNO_QUIET] quarbelt_old.nsi
+;   makensis -DARCH=x86|amd64 -DENTRY=N -DOUTFILE=PATH [-DFAILING] [-DNO_QUIET] [-DREBOOTOK] quarbelt_old.nsi
 ;
 ; FAILING: the uninstall fails and keeps the files and the entry.
 ; NO_QUIET: no QuietUninstallString is registered.
+; REBOOTOK: the uninstall deletes with /REBOOTOK, as well-behaved
+; uninstallers do: a file in use (and then its folder) is deleted at the
+; next restart of Windows instead, and the uninstall still succeeds.
 ; The old version's uninstaller leaves the autostart shortcut behind (that
 ; is what tamsel deletes).
 
@@ -96,12 +99,17 @@ Section "Uninstall"
     SetErrorLevel 2
     Abort "Quarbelt 2.4 could not be removed."
   !else
-    Delete "$INSTDIR\quarbelt.exe"
-    Delete "$INSTDIR\readme.txt"
-    Delete "$INSTDIR\plugins\legacy.dat"
-    RMDir "$INSTDIR\plugins"
-    Delete "$INSTDIR\uninstall.exe"
-    RMDir "$INSTDIR"
+    !ifdef REBOOTOK
+      !define REBOOTOK_FLAG /REBOOTOK
+    !else
+      !define REBOOTOK_FLAG ""
+    !endif
+    Delete ${REBOOTOK_FLAG} "$INSTDIR\quarbelt.exe"
+    Delete ${REBOOTOK_FLAG} "$INSTDIR\readme.txt"
+    Delete ${REBOOTOK_FLAG} "$INSTDIR\plugins\legacy.dat"
+    RMDir ${REBOOTOK_FLAG} "$INSTDIR\plugins"
+    Delete ${REBOOTOK_FLAG} "$INSTDIR\uninstall.exe"
+    RMDir ${REBOOTOK_FLAG} "$INSTDIR"
     DeleteRegKey HKLM "${ENTRY_KEY}"
     ; Closes by itself once done: the question on the confirmation page is
     ; the only one a person answers.

@@ -1,0 +1,261 @@
+// The restart-check benchmark of scripts/bench, (e): what the check for
+// work left for the restart costs a whole "tamsel /silent /wait" on a
+// machine whose PendingFileRenameOperations is large.
+//
+//   restart_check RUNS PAIRS TAMSEL STAND_IN LOG
+//
+// Per run it makes "ST5UNST #1" of the machine's Uninstall key the previous
+// version ("Quarbelt 2.4") with the UninstallString "STAND_IN 0
+// /remove-entry" (the stand-in removes the entry and ends at once), starts
+// "TAMSEL /silent /wait /log=LOG" and waits for it to end. Two kinds of run,
+// in turns (A B, then B A, ...): "empty", with neither
+// PendingFileRenameOperations nor PendingFileRenameOperations2 there, and
+// "large", with PendingFileRenameOperations holding PAIRS pairs (deletes
+// and replacements of files in program folders, about 1 MB for 10,000)
+// before and after the uninstall: tamsel reads it twice and compares
+// PAIRS pairs with PAIRS pairs, finding nothing new, so both kinds end with
+// exit code 0 and the log line "at restart: nothing new" (checked in the
+// log of every run). The difference of the two kinds is the check's cost on
+// that machine. QueryPerformanceCounter gives each run's length, from
+// CreateProcess to the process's end; the samples also carry
+// GetProcessTimes of the ended tamsel.exe (10-ms ticks under Wine). After
+// the values are written, the run waits a moment before it starts: Wine
+// is busy for a while after a large value was written (the run that
+// followed at once took some 350 ms longer, as much with the program that
+// does not read the value at all), and that is not the program's cost.
+// Output, '|'-separated for scripts/bench:
+//   value|PAIRS|BYTES                      (the large value's size)
+//   sample|KIND|RUN|WALL MS|USER MS|KERNEL MS|EXIT CODE
+//   result|KIND|N|MEDIAN WALL MS|MIN WALL MS|MAX WALL MS
+//   result|difference|N|MEDIAN PER-TURN DIFFERENCE MS (large - empty)
+//   error|...
+// The values are removed again at the end.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ST5UNST #1";
+constexpr char kDisplayName[] = "Quarbelt 2.4";
+constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr wchar_t kPending[] = L"PendingFileRenameOperations";
+constexpr wchar_t kPending2[] = L"PendingFileRenameOperations2";
+constexpr char kNothingNew[] = "at restart: nothing new";
+constexpr DWORD kRunTimeoutMs = 120000;
+constexpr DWORD kPauseBetweenRunsMs = 200;
+constexpr DWORD kSettleMs = 2000;
+constexpr unsigned kExpectedExit = 0;
+
+double g_ticksPerMs = 0;
+
+double NowMs() {
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / g_ticksPerMs;
+}
+
+double FiletimeMs(const FILETIME& time) {
+  ULARGE_INTEGER value;
+  value.LowPart = time.dwLowDateTime;
+  value.HighPart = time.dwHighDateTime;
+  return static_cast<double>(value.QuadPart) / 10000.0;  // 100-ns units
+}
+
+bool SetText(HKEY key, const char* name, const std::string& text) {
+  return ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
+bool ArrangeEntry(const std::string& standIn) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool ok = SetText(key, "DisplayName", kDisplayName) &&
+                  SetText(key, "UninstallString", "\"" + standIn + "\" 0 /remove-entry");
+  ::RegCloseKey(key);
+  return ok;
+}
+
+// A large machine's pending operations: mostly deletes of files in program
+// folders, every fourth a replacement of a program's library, none in the
+// temporary folder. Strings as REG_MULTI_SZ holds them, the list's closing
+// empty string included.
+std::wstring LargeValue(int pairs) {
+  std::wstring value;
+  wchar_t line[200];
+  for (int i = 0; i < pairs; ++i) {
+    const int vendor = i % 97;
+    if (i % 4 == 0) {
+      std::swprintf(line, 200, L"\\??\\C:\\ProgramData\\Vendor %02d\\new\\lib%05d.dll", vendor, i);
+      value += line;
+      value += L'\0';
+      std::swprintf(line, 200, L"!\\??\\C:\\Program Files\\Vendor %02d\\lib%05d.dll", vendor, i);
+      value += line;
+      value += L'\0';
+    } else {
+      std::swprintf(line, 200, L"\\??\\C:\\Program Files\\Vendor %02d\\cache\\f%05d.tmp", vendor, i);
+      value += line;
+      value += L'\0';
+      value += L'\0';
+    }
+  }
+  value += L'\0';
+  return value;
+}
+
+// Sets the values for a run of this kind: the large value, or none.
+bool ArrangeValues(const std::wstring* large) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool ok = true;
+  if (large != nullptr) {
+    ok = ::RegSetValueExW(key, kPending, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(large->data()),
+                          static_cast<DWORD>(large->size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+  } else {
+    const LONG status = ::RegDeleteValueW(key, kPending);
+    ok = status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+  }
+  const LONG status2 = ::RegDeleteValueW(key, kPending2);
+  ok = ok && (status2 == ERROR_SUCCESS || status2 == ERROR_FILE_NOT_FOUND);
+  ::RegCloseKey(key);
+  return ok;
+}
+
+// Whether the log (one run's) has the line saying that nothing new waits.
+bool LogSaysNothingNew(const std::string& log) {
+  HANDLE file = ::CreateFileA(log.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  ::CloseHandle(file);
+  return text.find(kNothingNew) != std::string::npos;
+}
+
+struct Sample {
+  double wallMs = -1;
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+void Summarize(const char* kind, const std::vector<Sample>& samples) {
+  std::vector<double> wall;
+  for (const Sample& sample : samples) {
+    if (sample.wallMs >= 0) wall.push_back(sample.wallMs);
+  }
+  const double minWall = wall.empty() ? -1 : *std::min_element(wall.begin(), wall.end());
+  const double maxWall = wall.empty() ? -1 : *std::max_element(wall.begin(), wall.end());
+  std::printf("result|%s|%zu|%.1f|%.1f|%.1f\n", kind, wall.size(), Median(wall), minWall, maxWall);
+}
+
+Sample Run(const char* kind, int run, const std::string& tamsel, const std::string& standIn,
+           const std::string& log, const std::wstring* large) {
+  if (!ArrangeEntry(standIn) || !ArrangeValues(large)) {
+    std::printf("error|%s run %d: the entry or the pending operations could not be written\n", kind, run);
+    return {};
+  }
+  ::DeleteFileA(log.c_str());
+  ::Sleep(kSettleMs);
+  std::string commandLine = "\"" + tamsel + "\" /silent /wait \"/log=" + log + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  const double start = NowMs();
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+    std::printf("error|%s run %d: CreateProcess failed (%lu)\n", kind, run, ::GetLastError());
+    return {};
+  }
+  ::CloseHandle(started.hThread);
+  Sample sample;
+  const DWORD waited = ::WaitForSingleObject(started.hProcess, kRunTimeoutMs);
+  const double end = NowMs();
+  DWORD exitCode = 0;
+  FILETIME created, ended, kernel, user;
+  if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(started.hProcess, &exitCode) &&
+      ::GetProcessTimes(started.hProcess, &created, &ended, &kernel, &user)) {
+    sample.wallMs = end - start;
+    std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu\n", kind, run, sample.wallMs, FiletimeMs(user),
+                FiletimeMs(kernel), exitCode);
+    if (exitCode != kExpectedExit) {
+      std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, exitCode, kExpectedExit);
+    } else if (!LogSaysNothingNew(log)) {
+      std::printf("error|%s run %d: the log does not say \"%s\": the check was not made in full\n", kind, run,
+                  kNothingNew);
+    }
+  } else {
+    std::printf("error|%s run %d: tamsel did not end, or gave no times\n", kind, run);
+    ::TerminateProcess(started.hProcess, 1);
+  }
+  ::CloseHandle(started.hProcess);
+  ::Sleep(kPauseBetweenRunsMs);
+  return sample;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: restart_check RUNS PAIRS TAMSEL STAND_IN LOG\n");
+    return 2;
+  }
+  const int runs = std::atoi(argv[1]);
+  const int pairs = std::atoi(argv[2]);
+  const std::string tamsel = argv[3];
+  const std::string standIn = argv[4];
+  const std::string log = argv[5];
+  if (runs < 1 || pairs < 1 || pairs > 99999) {
+    std::fprintf(stderr, "restart_check: RUNS must be 1 or more, PAIRS 1 to 99999\n");
+    return 2;
+  }
+  LARGE_INTEGER frequency;
+  ::QueryPerformanceFrequency(&frequency);
+  g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
+
+  const std::wstring large = LargeValue(pairs);
+  std::printf("value|%d|%zu\n", pairs, large.size() * sizeof(wchar_t));
+  std::vector<Sample> emptyRuns, largeRuns;
+  std::vector<double> difference;
+  for (int run = 1; run <= runs; ++run) {
+    Sample emptyRun, largeRun;
+    // A B, then B A.
+    if (run % 2) {
+      emptyRun = Run("empty", run, tamsel, standIn, log, nullptr);
+      largeRun = Run("large", run, tamsel, standIn, log, &large);
+    } else {
+      largeRun = Run("large", run, tamsel, standIn, log, &large);
+      emptyRun = Run("empty", run, tamsel, standIn, log, nullptr);
+    }
+    emptyRuns.push_back(emptyRun);
+    largeRuns.push_back(largeRun);
+    if (emptyRun.wallMs >= 0 && largeRun.wallMs >= 0) {
+      difference.push_back(largeRun.wallMs - emptyRun.wallMs);
+    }
+    std::fflush(stdout);
+  }
+  ArrangeValues(nullptr);
+  Summarize("empty", emptyRuns);
+  Summarize("large", largeRuns);
+  std::printf("result|difference|%zu|%.1f\n", difference.size(), Median(difference));
+  return 0;
+}

@@ -25,9 +25,11 @@
 // does not read the value at all), and that is not the program's cost.
 // Output, '|'-separated for scripts/bench:
 //   value|PAIRS|BYTES                      (the large value's size)
-//   sample|KIND|RUN|WALL MS|USER MS|KERNEL MS|EXIT CODE
-//   result|KIND|N|MEDIAN WALL MS|MIN WALL MS|MAX WALL MS
-//   result|difference|N|MEDIAN PER-TURN DIFFERENCE MS (large - empty)
+//   sample|KIND|RUN|WALL MS|USER MS|KERNEL MS|EXIT CODE|INSIDE MS
+//   result|KIND|N|MEDIAN WALL MS|MIN WALL MS|MAX WALL MS|MEDIAN INSIDE MS|MAX INSIDE MS
+//   result|difference|N|MEDIAN PER-TURN WALL DIFFERENCE MS|N|MEDIAN PER-TURN INSIDE DIFFERENCE MS
+// (INSIDE: the time around the check's two reads inside tamsel, from its
+// log's stamps, see ReadLog; the differences are large - empty.)
 //   error|...
 // The values are removed again at the end.
 #ifndef WIN32_LEAN_AND_MEAN
@@ -134,21 +136,72 @@ bool ArrangeValues(const std::wstring* large) {
   return ok;
 }
 
-// Whether the log (one run's) has the line saying that nothing new waits.
-bool LogSaysNothingNew(const std::string& log) {
+// The milliseconds of the day at which the log line that begins at
+// lineStart was written ("YYYY-MM-DD HH:MM:SS.mmm ..."); -1 when it has no
+// such stamp.
+double StampMs(const std::string& text, std::size_t lineStart) {
+  int hour = 0, minute = 0, second = 0, milliseconds = 0;
+  if (lineStart + 23 > text.size() ||
+      std::sscanf(text.c_str() + lineStart + 11, "%2d:%2d:%2d.%3d", &hour, &minute, &second, &milliseconds) != 4) {
+    return -1;
+  }
+  return ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + milliseconds;
+}
+
+// The stamp of the first line from `from` on that contains what; -1 when
+// there is none. `from` moves past that line.
+double StampOf(const std::string& text, std::size_t& from, const char* what) {
+  const std::size_t found = text.find(what, from);
+  if (found == std::string::npos) return -1;
+  const std::size_t lineStart = text.rfind('\n', found);
+  const std::size_t start = lineStart == std::string::npos ? 0 : lineStart + 1;
+  from = found;
+  return StampMs(text, start);
+}
+
+// What one run's log tells: whether it says that nothing new waits for the
+// restart, and the milliseconds the check took inside tamsel, from the
+// stamps of the lines around its two reads: "starting the ..." to
+// "CreateProcessA ..." (the first read, and the start of the uninstaller,
+// which both kinds of run make alike), and "after the wait, ..." to "at
+// restart: ..." (the second read and the comparison). -1 when a line is
+// missing.
+struct LogReading {
+  bool nothingNew = false;
+  double insideMs = -1;
+};
+
+LogReading ReadLog(const std::string& log) {
+  LogReading reading;
   HANDLE file = ::CreateFileA(log.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return reading;
   std::string text;
   char buffer[4096];
   DWORD got = 0;
   while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
   ::CloseHandle(file);
-  return text.find(kNothingNew) != std::string::npos;
+  reading.nothingNew = text.find(kNothingNew) != std::string::npos;
+  std::size_t from = 0;
+  const double starting = StampOf(text, from, "starting the ");
+  const double started = StampOf(text, from, "CreateProcessA ");
+  const double afterWait = StampOf(text, from, "after the wait, ");
+  const double checked = StampOf(text, from, "at restart: ");
+  if (starting >= 0 && started >= 0 && afterWait >= 0 && checked >= 0) {
+    constexpr double kDayMs = 86400000.0;
+    double first = started - starting;
+    double second = checked - afterWait;
+    // Across midnight.
+    if (first < 0) first += kDayMs;
+    if (second < 0) second += kDayMs;
+    reading.insideMs = first + second;
+  }
+  return reading;
 }
 
 struct Sample {
   double wallMs = -1;
+  double insideMs = -1;
 };
 
 double Median(std::vector<double> values) {
@@ -159,13 +212,16 @@ double Median(std::vector<double> values) {
 }
 
 void Summarize(const char* kind, const std::vector<Sample>& samples) {
-  std::vector<double> wall;
+  std::vector<double> wall, inside;
   for (const Sample& sample : samples) {
     if (sample.wallMs >= 0) wall.push_back(sample.wallMs);
+    if (sample.insideMs >= 0) inside.push_back(sample.insideMs);
   }
   const double minWall = wall.empty() ? -1 : *std::min_element(wall.begin(), wall.end());
   const double maxWall = wall.empty() ? -1 : *std::max_element(wall.begin(), wall.end());
-  std::printf("result|%s|%zu|%.1f|%.1f|%.1f\n", kind, wall.size(), Median(wall), minWall, maxWall);
+  const double maxInside = inside.empty() ? -1 : *std::max_element(inside.begin(), inside.end());
+  std::printf("result|%s|%zu|%.1f|%.1f|%.1f|%.0f|%.0f\n", kind, wall.size(), Median(wall), minWall, maxWall,
+              Median(inside), maxInside);
 }
 
 Sample Run(const char* kind, int run, const std::string& tamsel, const std::string& standIn,
@@ -195,11 +251,13 @@ Sample Run(const char* kind, int run, const std::string& tamsel, const std::stri
   if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(started.hProcess, &exitCode) &&
       ::GetProcessTimes(started.hProcess, &created, &ended, &kernel, &user)) {
     sample.wallMs = end - start;
-    std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu\n", kind, run, sample.wallMs, FiletimeMs(user),
-                FiletimeMs(kernel), exitCode);
+    const LogReading reading = ReadLog(log);
+    sample.insideMs = reading.insideMs;
+    std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu|%.0f\n", kind, run, sample.wallMs, FiletimeMs(user),
+                FiletimeMs(kernel), exitCode, sample.insideMs);
     if (exitCode != kExpectedExit) {
       std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, exitCode, kExpectedExit);
-    } else if (!LogSaysNothingNew(log)) {
+    } else if (!reading.nothingNew) {
       std::printf("error|%s run %d: the log does not say \"%s\": the check was not made in full\n", kind, run,
                   kNothingNew);
     }
@@ -235,7 +293,7 @@ int main(int argc, char** argv) {
   const std::wstring large = LargeValue(pairs);
   std::printf("value|%d|%zu\n", pairs, large.size() * sizeof(wchar_t));
   std::vector<Sample> emptyRuns, largeRuns;
-  std::vector<double> difference;
+  std::vector<double> difference, insideDifference;
   for (int run = 1; run <= runs; ++run) {
     Sample emptyRun, largeRun;
     // A B, then B A.
@@ -251,11 +309,15 @@ int main(int argc, char** argv) {
     if (emptyRun.wallMs >= 0 && largeRun.wallMs >= 0) {
       difference.push_back(largeRun.wallMs - emptyRun.wallMs);
     }
+    if (emptyRun.insideMs >= 0 && largeRun.insideMs >= 0) {
+      insideDifference.push_back(largeRun.insideMs - emptyRun.insideMs);
+    }
     std::fflush(stdout);
   }
   ArrangeValues(nullptr);
   Summarize("empty", emptyRuns);
   Summarize("large", largeRuns);
-  std::printf("result|difference|%zu|%.1f\n", difference.size(), Median(difference));
+  std::printf("result|difference|%zu|%.1f|%zu|%.1f\n", difference.size(), Median(difference),
+              insideDifference.size(), Median(insideDifference));
   return 0;
 }

@@ -32,21 +32,19 @@
 // log's stamps, see ReadLog; the differences are large - empty.)
 //   error|...
 // The values are removed again at the end.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tamsel_runs.h"
+
 namespace {
 
-constexpr char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ST5UNST #1";
-constexpr char kDisplayName[] = "Quarbelt 2.4";
+using bench::ArrangeEntry;
+using bench::Median;
+
 constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr wchar_t kPending[] = L"PendingFileRenameOperations";
 constexpr wchar_t kPending2[] = L"PendingFileRenameOperations2";
@@ -55,38 +53,6 @@ constexpr DWORD kRunTimeoutMs = 120000;
 constexpr DWORD kPauseBetweenRunsMs = 200;
 constexpr DWORD kSettleMs = 2000;
 constexpr unsigned kExpectedExit = 0;
-
-double g_ticksPerMs = 0;
-
-double NowMs() {
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / g_ticksPerMs;
-}
-
-double FiletimeMs(const FILETIME& time) {
-  ULARGE_INTEGER value;
-  value.LowPart = time.dwLowDateTime;
-  value.HighPart = time.dwHighDateTime;
-  return static_cast<double>(value.QuadPart) / 10000.0;  // 100-ns units
-}
-
-bool SetText(HKEY key, const char* name, const std::string& text) {
-  return ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
-}
-
-bool ArrangeEntry(const std::string& standIn) {
-  HKEY key = nullptr;
-  if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const bool ok = SetText(key, "DisplayName", kDisplayName) &&
-                  SetText(key, "UninstallString", "\"" + standIn + "\" 0 /remove-entry");
-  ::RegCloseKey(key);
-  return ok;
-}
 
 // A large machine's pending operations: mostly deletes of files in program
 // folders, every fourth a replacement of a program's library, none in the
@@ -204,13 +170,6 @@ struct Sample {
   double insideMs = -1;
 };
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  const std::size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 void Summarize(const char* kind, const std::vector<Sample>& samples) {
   std::vector<double> wall, inside;
   for (const Sample& sample : samples) {
@@ -226,46 +185,34 @@ void Summarize(const char* kind, const std::vector<Sample>& samples) {
 
 Sample Run(const char* kind, int run, const std::string& tamsel, const std::string& standIn,
            const std::string& log, const std::wstring* large) {
-  if (!ArrangeEntry(standIn) || !ArrangeValues(large)) {
+  if (!ArrangeEntry(standIn, "0 /remove-entry") || !ArrangeValues(large)) {
     std::printf("error|%s run %d: the entry or the pending operations could not be written\n", kind, run);
     return {};
   }
   ::DeleteFileA(log.c_str());
   ::Sleep(kSettleMs);
-  std::string commandLine = "\"" + tamsel + "\" /silent /wait \"/log=" + log + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  const double start = NowMs();
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &started)) {
-    std::printf("error|%s run %d: CreateProcess failed (%lu)\n", kind, run, ::GetLastError());
+  const bench::Started started = bench::Start("\"" + tamsel + "\" /silent /wait \"/log=" + log + "\"");
+  if (started.process == nullptr) {
+    std::printf("error|%s run %d: CreateProcess failed (%lu)\n", kind, run, started.error);
     return {};
   }
-  ::CloseHandle(started.hThread);
+  const bench::Ended ended = bench::WaitForEnd(started, kRunTimeoutMs);
   Sample sample;
-  const DWORD waited = ::WaitForSingleObject(started.hProcess, kRunTimeoutMs);
-  const double end = NowMs();
-  DWORD exitCode = 0;
-  FILETIME created, ended, kernel, user;
-  if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(started.hProcess, &exitCode) &&
-      ::GetProcessTimes(started.hProcess, &created, &ended, &kernel, &user)) {
-    sample.wallMs = end - start;
+  if (ended.ended) {
+    sample.wallMs = ended.wallMs;
     const LogReading reading = ReadLog(log);
     sample.insideMs = reading.insideMs;
-    std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu|%.0f\n", kind, run, sample.wallMs, FiletimeMs(user),
-                FiletimeMs(kernel), exitCode, sample.insideMs);
-    if (exitCode != kExpectedExit) {
-      std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, exitCode, kExpectedExit);
+    std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu|%.0f\n", kind, run, sample.wallMs, ended.userMs, ended.kernelMs,
+                ended.exitCode, sample.insideMs);
+    if (ended.exitCode != kExpectedExit) {
+      std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, ended.exitCode, kExpectedExit);
     } else if (!reading.nothingNew) {
       std::printf("error|%s run %d: the log does not say \"%s\": the check was not made in full\n", kind, run,
                   kNothingNew);
     }
   } else {
     std::printf("error|%s run %d: tamsel did not end, or gave no times\n", kind, run);
-    ::TerminateProcess(started.hProcess, 1);
   }
-  ::CloseHandle(started.hProcess);
   ::Sleep(kPauseBetweenRunsMs);
   return sample;
 }
@@ -286,9 +233,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "restart_check: RUNS must be 1 or more, PAIRS 1 to 99999\n");
     return 2;
   }
-  LARGE_INTEGER frequency;
-  ::QueryPerformanceFrequency(&frequency);
-  g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
 
   const std::wstring large = LargeValue(pairs);
   std::printf("value|%d|%zu\n", pairs, large.size() * sizeof(wchar_t));

@@ -21,21 +21,21 @@
 //   result|KIND|N|MEDIAN WALL MS|MEDIAN CPU MS|MAX CPU MS
 //   result|during|N|MEDIAN WALL MS|MEDIAN CPU MS|MAX CPU MS
 //   error|...
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tamsel_runs.h"
+
 namespace {
 
-constexpr char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ST5UNST #1";
-constexpr char kDisplayName[] = "Quarbelt 2.4";
+using bench::ArrangeEntry;
+using bench::FiletimeMs;
+using bench::Median;
+using bench::NowMs;
+
 // The inner reading of a long run starts this long after tamsel's start and
 // ends this long before the stand-in's end.
 constexpr DWORD kInnerMarginMs = 1000;
@@ -45,21 +45,6 @@ constexpr DWORD kPauseBetweenRunsMs = 200;
 // version is still registered.
 constexpr unsigned kExpectedExit = 6;
 
-double g_ticksPerMs = 0;
-
-double NowMs() {
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / g_ticksPerMs;
-}
-
-double FiletimeMs(const FILETIME& time) {
-  ULARGE_INTEGER value;
-  value.LowPart = time.dwLowDateTime;
-  value.HighPart = time.dwHighDateTime;
-  return static_cast<double>(value.QuadPart) / 10000.0;  // 100-ns units
-}
-
 bool CpuTimes(HANDLE process, double& userMs, double& kernelMs) {
   FILETIME created, ended, kernel, user;
   if (!::GetProcessTimes(process, &created, &ended, &kernel, &user)) return false;
@@ -68,34 +53,10 @@ bool CpuTimes(HANDLE process, double& userMs, double& kernelMs) {
   return true;
 }
 
-bool SetText(HKEY key, const char* name, const std::string& text) {
-  return ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
-}
-
-bool ArrangeEntry(const std::string& sleeper, DWORD sleepMs) {
-  HKEY key = nullptr;
-  if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const bool ok = SetText(key, "DisplayName", kDisplayName) &&
-                  SetText(key, "UninstallString", "\"" + sleeper + "\" " + std::to_string(sleepMs));
-  ::RegCloseKey(key);
-  return ok;
-}
-
 struct Sample {
   double wallMs = -1;
   double cpuMs = -1;
 };
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  const std::size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 void Summarize(const char* kind, const std::vector<Sample>& samples) {
   std::vector<double> wall, cpu;
@@ -111,30 +72,24 @@ void Summarize(const char* kind, const std::vector<Sample>& samples) {
 // One run; in a long run also the inner reading.
 Sample Run(const char* kind, int run, const std::string& tamsel, const std::string& sleeper,
            DWORD sleepMs, Sample* during) {
-  if (!ArrangeEntry(sleeper, sleepMs)) {
+  if (!ArrangeEntry(sleeper, std::to_string(sleepMs))) {
     std::printf("error|%s run %d: the Uninstall entry could not be written\n", kind, run);
     return {};
   }
-  std::string commandLine = "\"" + tamsel + "\" /silent /wait";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  const double start = NowMs();
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &started)) {
-    std::printf("error|%s run %d: CreateProcess failed (%lu)\n", kind, run, ::GetLastError());
+  const bench::Started started = bench::Start("\"" + tamsel + "\" /silent /wait");
+  if (started.process == nullptr) {
+    std::printf("error|%s run %d: CreateProcess failed (%lu)\n", kind, run, started.error);
     return {};
   }
-  ::CloseHandle(started.hThread);
   if (during != nullptr) {
     double userA = 0, kernelA = 0, userB = 0, kernelB = 0;
     ::Sleep(kInnerMarginMs);
     const double a = NowMs();
-    const bool first = CpuTimes(started.hProcess, userA, kernelA);
+    const bool first = CpuTimes(started.process, userA, kernelA);
     ::Sleep(sleepMs - 2 * kInnerMarginMs);
     const double b = NowMs();
-    const bool second = CpuTimes(started.hProcess, userB, kernelB);
-    if (first && second && ::WaitForSingleObject(started.hProcess, 0) == WAIT_TIMEOUT) {
+    const bool second = CpuTimes(started.process, userB, kernelB);
+    if (first && second && ::WaitForSingleObject(started.process, 0) == WAIT_TIMEOUT) {
       during->wallMs = b - a;
       during->cpuMs = (userB + kernelB) - (userA + kernelA);
       std::printf("during|%d|%.1f|%.2f\n", run, during->wallMs, during->cpuMs);
@@ -142,24 +97,19 @@ Sample Run(const char* kind, int run, const std::string& tamsel, const std::stri
       std::printf("error|%s run %d: no inner reading (tamsel had ended, or no times)\n", kind, run);
     }
   }
+  const bench::Ended ended = bench::WaitForEnd(started, kRunTimeoutMs);
   Sample sample;
-  const DWORD waited = ::WaitForSingleObject(started.hProcess, kRunTimeoutMs);
-  const double end = NowMs();
-  DWORD exitCode = 0;
-  double user = 0, kernel = 0;
-  if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(started.hProcess, &exitCode) &&
-      CpuTimes(started.hProcess, user, kernel)) {
-    sample.wallMs = end - start;
-    sample.cpuMs = user + kernel;
-    std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu\n", kind, run, sample.wallMs, user, kernel, exitCode);
-    if (exitCode != kExpectedExit) {
-      std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, exitCode, kExpectedExit);
+  if (ended.ended) {
+    sample.wallMs = ended.wallMs;
+    sample.cpuMs = ended.userMs + ended.kernelMs;
+    std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu\n", kind, run, sample.wallMs, ended.userMs, ended.kernelMs,
+                ended.exitCode);
+    if (ended.exitCode != kExpectedExit) {
+      std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, ended.exitCode, kExpectedExit);
     }
   } else {
     std::printf("error|%s run %d: tamsel did not end, or gave no times\n", kind, run);
-    ::TerminateProcess(started.hProcess, 1);
   }
-  ::CloseHandle(started.hProcess);
   ::Sleep(kPauseBetweenRunsMs);
   return sample;
 }
@@ -179,9 +129,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wait_cpu: RUNS must be 1 or more and SECONDS 3 or more\n");
     return 2;
   }
-  LARGE_INTEGER frequency;
-  ::QueryPerformanceFrequency(&frequency);
-  g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
 
   std::vector<Sample> longRuns, shortRuns, during;
   for (int run = 1; run <= runs; ++run) {

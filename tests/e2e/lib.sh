@@ -972,6 +972,25 @@ e2e_restart_log_lines() {
 # restart ("at restart..."), without their time stamps.
 e2e_log_restart_lines() { tr -d '\r' <"$1" | sed -n 's/^.\{24\}\(at restart.*\)$/\1/p'; }
 
+# e2e_remove_logged: runs tamsel /silent /wait=120 with its log in
+# C:\e2e\tamsel.log (E2E_LOG_FILE on this machine) and waits for its end.
+# Afterwards E2E_EXIT is its exit code, E2E_LEFT_AT_EXIT the previous
+# version's files that were left at that moment (e2e_old_files_left), and
+# $E2E_DIR/pending.txt the pending operations then (e2e_pending_operations);
+# the log and those operations are printed.
+E2E_LOG_FILE=
+E2E_LEFT_AT_EXIT=
+e2e_remove_logged() {
+  e2e_launch_program /silent /wait=120 '/log=C:\e2e\tamsel.log'
+  e2e_wait_exit_within 150
+  # At once: the files as tamsel left them.
+  E2E_LEFT_AT_EXIT=$(e2e_old_files_left)
+  E2E_LOG_FILE=$WINEPREFIX/drive_c/e2e/tamsel.log
+  e2e_pending_operations >"$E2E_DIR/pending.txt"
+  e2e_print_file "tamsel's log" "$E2E_LOG_FILE"
+  e2e_print_file "PendingFileRenameOperations when tamsel ended (source|target)" "$E2E_DIR/pending.txt"
+}
+
 # e2e_hold_file WINDOWS_PATH: from now on a process of the prefix keeps the
 # file open without FILE_SHARE_DELETE (hold_file.exe), so that deleting it
 # fails as for a program in use; until e2e_let_go.

@@ -19,22 +19,16 @@ before=$(e2e_pending_operations)
 e2e_check_eq "the earlier operations wait" \
   "\\??\\$earlier_delete||\\??\\$earlier_source|!\\??\\$earlier_target" "$(paste -sd '|' <<<"$before")"
 
-e2e_launch_program /silent /wait=120 '/log=C:\e2e\tamsel.log'
-e2e_wait_exit_within 150
-left_at_exit=$(e2e_old_files_left)
-log_file=$WINEPREFIX/drive_c/e2e/tamsel.log
-e2e_pending_operations >"$E2E_DIR/pending.txt"
-e2e_print_file "tamsel's log" "$log_file"
-e2e_print_file "PendingFileRenameOperations when tamsel ended (source|target)" "$E2E_DIR/pending.txt"
+e2e_remove_logged
 
-e2e_check_removed_at_exit "$left_at_exit"
+e2e_check_removed_at_exit "$E2E_LEFT_AT_EXIT"
 e2e_check_eq "the earlier operations still wait, first in the value" "$before" \
   "$(head -n "$(wc -l <<<"$before")" "$E2E_DIR/pending.txt")"
 e2e_check_not "the log does not name the earlier operations" \
-  grep -qiE 'readme\.txt|quarbelt-helper' "$log_file"
+  grep -qiE 'readme\.txt|quarbelt-helper' "$E2E_LOG_FILE"
 new=$(tail -n +"$(($(wc -l <<<"$before") + 1))" "$E2E_DIR/pending.txt" | e2e_restart_log_lines)
 e2e_check_eq "nothing new outside %TEMP% waits for the restart" "" "$(grep -v '^at restart (' <<<"$new")"
 [[ -n "$new" ]] || new="at restart: nothing new"
 e2e_check_eq "the log lists exactly the new pending operations" \
-  "$(sort <<<"$new")" "$(e2e_log_restart_lines "$log_file" | sort)"
+  "$(sort <<<"$new")" "$(e2e_log_restart_lines "$E2E_LOG_FILE" | sort)"
 e2e_end

@@ -17,17 +17,11 @@ e2e_install_old -rebootok
 held="$E2E_QUARBELT_DIR\\quarbelt.exe"
 e2e_hold_file "$held"
 
-e2e_launch_program /silent /wait=120 '/log=C:\e2e\tamsel.log'
-e2e_wait_exit_within 150
-left_at_exit=$(e2e_old_files_left)
-log_file=$WINEPREFIX/drive_c/e2e/tamsel.log
-e2e_pending_operations >"$E2E_DIR/pending.txt"
-e2e_print_file "tamsel's log" "$log_file"
-e2e_print_file "PendingFileRenameOperations when tamsel ended (source|target)" "$E2E_DIR/pending.txt"
+e2e_remove_logged
 e2e_list_quarbelt "the files when tamsel ended"
 
 e2e_check_eq "work left for the restart: exit code 10" 10 "$E2E_EXIT"
-e2e_check_eq "the held file was the only one left" "quarbelt.exe " "$left_at_exit"
+e2e_check_eq "the held file was the only one left" "quarbelt.exe " "$E2E_LEFT_AT_EXIT"
 e2e_check_not "the entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
 e2e_check "the shortcut is removed" e2e_shortcut_absent
 # The value held nothing before (the prefix is new): all of it is the
@@ -38,9 +32,9 @@ e2e_check_eq "the uninstaller left the held file and its folder for the restart,
 e2e_check "NSIS scheduled its uninstaller's copy in %TEMP% for deletion too" \
   grep -q '^at restart (temporary folder' <<<"$(e2e_restart_log_lines <"$E2E_DIR/pending.txt")"
 e2e_check_eq "the log lists exactly the new pending operations, each of its kind" \
-  "$(e2e_restart_log_lines <"$E2E_DIR/pending.txt" | sort)" "$(e2e_log_restart_lines "$log_file" | sort)"
+  "$(e2e_restart_log_lines <"$E2E_DIR/pending.txt" | sort)" "$(e2e_log_restart_lines "$E2E_LOG_FILE" | sort)"
 e2e_check_eq "the log's last line is the exit code" "exit code 10" \
-  "$(tr -d '\r' <"$log_file" | tail -n 1 | cut -c25-)"
+  "$(tr -d '\r' <"$E2E_LOG_FILE" | tail -n 1 | cut -c25-)"
 
 # The restart's effect, shown: the program is closed, the new version
 # installed over the old folder, Windows restarted.

@@ -9,18 +9,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin nsis_restart_nothing_held
 e2e_install_old -rebootok
 
-e2e_launch_program /silent /wait=120 '/log=C:\e2e\tamsel.log'
-e2e_wait_exit_within 150
-left_at_exit=$(e2e_old_files_left)
-log_file=$WINEPREFIX/drive_c/e2e/tamsel.log
-e2e_pending_operations >"$E2E_DIR/pending.txt"
-e2e_print_file "tamsel's log" "$log_file"
-e2e_print_file "PendingFileRenameOperations when tamsel ended (source|target)" "$E2E_DIR/pending.txt"
+e2e_remove_logged
 
-e2e_check_removed_at_exit "$left_at_exit"
+e2e_check_removed_at_exit "$E2E_LEFT_AT_EXIT"
 expected=$(e2e_restart_log_lines <"$E2E_DIR/pending.txt")
 e2e_check_eq "nothing outside %TEMP% waits for the restart" "" "$(grep -v '^at restart (' <<<"$expected")"
 [[ -n "$expected" ]] || expected="at restart: nothing new"
 e2e_check_eq "the log lists exactly the new pending operations, as having no effect" \
-  "$(sort <<<"$expected")" "$(e2e_log_restart_lines "$log_file" | sort)"
+  "$(sort <<<"$expected")" "$(e2e_log_restart_lines "$E2E_LOG_FILE" | sort)"
 e2e_end

@@ -54,13 +54,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: 48 KiB for the 32-bit product; for the
-# 64-bit build, 52 KiB, a tenth above its 47 KiB with the switches. Either
-# grows past its limit when the exception machinery comes back.
+# The most tamsel.exe may weigh: 52 KiB for the 32-bit product; for the
+# 64-bit build, 56 KiB (each 4 KiB above what it was before the check of
+# the work an uninstaller leaves for the restart). Either grows past its
+# limit when the exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(tamsel_size_limit 49152)
-else()
   set(tamsel_size_limit 53248)
+else()
+  set(tamsel_size_limit 57344)
 endif()
 add_test(NAME tamsel_size_within_limit
   COMMAND ${CMAKE_COMMAND}

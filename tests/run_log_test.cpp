@@ -20,6 +20,8 @@ const std::string kCommand = "\"" + kUninstaller + "\" /u";
 const std::string kShortcutDeleted = "shortcut \"" + kShortcut + "\": deleted";
 const std::string kNoQuietCommand = "ST5UNST #1: QuietUninstallString not read (status 2)";
 const std::string kStartingUninstallString = "starting the UninstallString";
+const std::string kStillRegisteredAfterTime =
+    "after the time ran out, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered";
 
 std::string Lines(const std::vector<std::string>& texts) {
   std::string content;
@@ -79,7 +81,7 @@ const LogCase kLogCases[] = {
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting without a time limit", "wait over: everything has ended; the started command's exit code 0",
-      "after the wait, ST5UNST #1: key did not open (status 2): gone", "exit code 0"}},
+      "after the wait, ST5UNST #1: key did not open (status 2): gone", "at restart: nothing new", "exit code 0"}},
     {"wait: cancelled", {"/wait=600", "/silent"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .exitCode = 1}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand,
@@ -96,14 +98,14 @@ const LogCase kLogCases[] = {
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 2 s",
       "wait over: the time ran out while something still runs; the started command's exit code 0",
-      "still running: process 424 \"" + kUninstaller + "\"", "exit code 7"}},
+      "still running: process 424 \"" + kUninstaller + "\"", kStillRegisteredAfterTime, "exit code 7"}},
     {"wait: timed out on the started process", {"/wait=2"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 9000}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 2 s", "wait over: the time ran out while something still runs; the started command still runs",
-      "still running: process 420 \"" + kUninstaller + "\"", "exit code 7"}},
+      "still running: process 420 \"" + kUninstaller + "\"", kStillRegisteredAfterTime, "exit code 7"}},
     {"wait: no job", {"/wait"}, [](auto& m) { m.RefuseJobsWith(kErrorAccessDenied); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
@@ -116,7 +118,7 @@ const LogCase kLogCases[] = {
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting without a time limit",
       "wait failed (error 87); taken as the time running out; the started command's exit code 0",
-      "still running: nothing any more", "exit code 7"}},
+      "still running: nothing any more", kStillRegisteredAfterTime, "exit code 7"}},
     {"wait: start failure", {"/wait"}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
       kStartingUninstallString,

@@ -60,6 +60,19 @@ inline ParsedOptions ParseLogged(std::vector<std::string_view> arguments) {
   return Parse(std::move(arguments));
 }
 
+// The log's lines that begin with prefix, without their time stamps.
+inline std::vector<std::string> LogLinesBeginningWith(const std::string& log, const std::string& prefix) {
+  constexpr std::size_t kStampLength = 24;  // "YYYY-MM-DD HH:MM:SS.mmm "
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = log.find("\r\n", at);
+    const std::string text = log.substr(at + kStampLength, end - at - kStampLength);
+    if (text.starts_with(prefix)) lines.push_back(text);
+    at = end + 2;
+  }
+  return lines;
+}
+
 // The program's parts wired together as at start, over a machine.
 struct SwitchedProgram {
   SwitchedProgram(SimulatedMachine& machine, ParsedOptions parsed)

@@ -151,14 +151,16 @@ TEST(WaitTest, WhileWaitingTheWindowSaysSoDisablesItsButtonAndLeavesTheTopmostBa
   EXPECT_EQ(call.flags, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
 
   // Start, shortcut, then the window leaves the band, then the wait, then
-  // the entry is read again and the watch closed.
+  // the entry is read again, then the work left for the restart (its key
+  // does not exist on this machine), and the watch is closed.
   const auto& calls = m.Calls();
   const auto start = std::find(calls.begin(), calls.end(), "StartWatched");
   ASSERT_NE(start, calls.end());
   const std::vector<std::string> after(start, calls.end());
   const std::vector<std::string> expected = {
-      "StartWatched",  "GetWindowsDirectoryA", "PlainFileExists", "RemoveFile",  "SetWindowPos",
-      "WaitWatched",   "RegOpenKeyExA",        "RegQueryValueExA", "RegCloseKey", "CloseWatch"};
+      "StartWatched",  "GetWindowsDirectoryA", "PlainFileExists",  "RemoveFile",    "SetWindowPos",
+      "WaitWatched",   "RegOpenKeyExA",        "RegQueryValueExA", "RegCloseKey",   "RegOpenKeyExA",
+      "RegCloseKey",   "CloseWatch"};
   EXPECT_EQ(after, expected);
 }
 
@@ -215,19 +217,6 @@ TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
 
 namespace tamsel::testing {
 namespace {
-
-// The log's lines that begin with prefix, without their time stamps.
-std::vector<std::string> LogLinesBeginningWith(const std::string& log, const std::string& prefix) {
-  constexpr std::size_t kStampLength = 24;  // "YYYY-MM-DD HH:MM:SS.mmm "
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < log.size();) {
-    const std::size_t end = log.find("\r\n", at);
-    const std::string text = log.substr(at + kStampLength, end - at - kStampLength);
-    if (text.starts_with(prefix)) lines.push_back(text);
-    at = end + 2;
-  }
-  return lines;
-}
 
 TEST(WaitTest, AWaitThatEndsWith7ListsWhatStillRuns) {
   const std::string copy = "C:\\Users\\setup\\AppData\\Local\\Temp\\Un_A.exe";
@@ -291,12 +280,14 @@ TEST(WaitTest, AWaitThatEndsWith7ListsWhatStillRuns) {
 
     const std::string log = m.FileContent(kLogPath);
     EXPECT_EQ(LogLinesBeginningWith(log, "still running: "), c.still) << log;
-    // Listed after the wait's own line, before the exit code, and only on 7.
+    // Listed after the wait's own line, then whether the entry is still
+    // there, then the exit code; only on 7.
     const auto lines = LogLinesBeginningWith(log, "");
-    ASSERT_GE(lines.size(), c.still.size() + 2);
+    ASSERT_GE(lines.size(), c.still.size() + 3);
     EXPECT_EQ(lines.back(), c.still.empty() ? "exit code 6" : "exit code 7");
     if (!c.still.empty()) {
-      EXPECT_TRUE(lines[lines.size() - c.still.size() - 2].starts_with("wait ")) << log;
+      EXPECT_TRUE(lines[lines.size() - c.still.size() - 3].starts_with("wait ")) << log;
+      EXPECT_TRUE(lines[lines.size() - 2].starts_with("after the time ran out, ST5UNST #1: ")) << log;
     }
     EXPECT_EQ(m.OpenWatches(), 0u);
   }

@@ -22,6 +22,11 @@ constexpr std::string_view kStartFailureMessage =
     "\nError starting uninstall string. You should cancel\n"
     "setup, and uninstall previous version manually.\n"
     "Click button to continue setup...";
+constexpr std::string_view kRestartPendingMessage =
+    "\nThe previous version was removed, but some of its\n"
+    "files are removed only when Windows restarts.\n"
+    "Restart Windows before installing the new version.\n"
+    "Click button to continue setup...";
 
 }  // namespace
 
@@ -35,7 +40,19 @@ void FrmTamsel::cmdOK_Click() {
       ShowFailure(kNotFoundMessage, kExitNotFound);
     } else if (outcome == kOutcomeFound) {
       if (RunUninstallCommand()) {
-        mod_.EndRun(mod_.Switches.wait ? WaitForUninstall() : kExitUninstallStarted);
+        const unsigned exitCode = mod_.Switches.wait ? WaitForUninstall() : kExitUninstallStarted;
+        if (exitCode != kExitRestartPending) {
+          mod_.EndRun(exitCode);
+          return;
+        }
+        // The window waited below the uninstaller's windows with its button
+        // disabled: it comes to the front again to say why setup must not
+        // go on yet.
+        if (!mod_.Switches.silent) {
+          api_.SetWindowPos(form_.Handle(), kHwndTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
+          form_.EnableButton(true);
+        }
+        ShowFailure(kRestartPendingMessage, exitCode);
         return;
       }
       ShowFailure(kStartFailureMessage, kExitStartFailure);

@@ -10,6 +10,7 @@
 #include "flow/mod_tamsel.h"
 #include "platform/form_view.h"
 #include "platform/windows_api.h"
+#include "registry/pending_operations.h"
 
 namespace tamsel {
 
@@ -38,6 +39,11 @@ inline constexpr unsigned kExitClosedOtherwise = 4;
 inline constexpr unsigned kExitWindowFailure = 5;
 // An argument was not understood; nothing was done.
 inline constexpr unsigned kExitBadArguments = 8;
+// With /wait: the previous version was removed (what 0 says), but its
+// uninstaller left work for the next restart: PendingFileRenameOperations
+// or PendingFileRenameOperations2 gained a pair outside the temporary
+// folder, a file that Windows deletes or replaces only when it restarts.
+inline constexpr unsigned kExitRestartPending = 10;
 // /? or /help: the usage was shown.
 inline constexpr unsigned kExitUsageShown = 0;
 
@@ -64,12 +70,18 @@ class FrmTamsel {
   bool RunUninstallCommand();
   void RemoveAutostartLink();
   // With /wait, after a successful start: waits for the uninstall command
-  // and what it started, looks at the found entry again and answers the
-  // exit code (0, 6 or 7).
+  // and what it started, looks at the found entry again and, when it is
+  // gone, at the work left for the restart, and answers the exit code (0,
+  // 6, 7 or 10).
   unsigned WaitForUninstall();
   // After a wait that ended with 7: logs each process the wait still
   // covers, by id and program path.
   void LogStillRunning();
+  // After a wait that left nothing running and the entry gone: reads the
+  // work left for the restart again, logs each pair that is new since
+  // RestartWorkBefore and answers 10 when one lies outside the temporary
+  // folder, else 0 (also when the values could not be read or compared).
+  unsigned CheckRestartWork();
 
   // The Uninstall key, opened by FindPreviousInstall as a test that it opens
   // with the rights asked for. It stays open on purpose until
@@ -83,12 +95,18 @@ class FrmTamsel {
   // With /wait: the started uninstall command, from its start until the
   // wait is over.
   WatchedStart UninstallWatch;
+  // With /wait: the work left for the restart just before the uninstall
+  // command started.
+  PendingOperations RestartWorkBefore;
 
  private:
   void ShowFailure(std::string_view message, unsigned exitCode);
   // Reads valueName of the found entry, logs the read and answers the
   // value as text ("" when it is empty or could not be read).
   std::string ReadCommandValue(std::string_view valueName);
+  // Reads the found entry's DisplayName again, logs it after head and
+  // answers whether the entry is still the product's.
+  bool LogWhetherStillRegistered(std::string_view head);
   // Starts the command with WinExec, or watched with /wait; true when it
   // runs.
   bool StartUninstallCommand(const std::string& command);

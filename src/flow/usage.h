@@ -33,6 +33,8 @@ inline constexpr std::string_view kUsageText =
     "6  with /wait: everything ended, but the previous version is still installed\n"
     "7  with /wait: the time ran out while the uninstaller still ran\n"
     "8  an argument was not understood; nothing was done\n"
-    "9  the program failed: out of memory, or its runtime failed";
+    "9  the program failed: out of memory, or its runtime failed\n"
+    "10  with /wait: the previous version is gone, but some of its files are removed\n"
+    "    only when Windows restarts; restart before installing the new version";
 
 }  // namespace tamsel

@@ -33,7 +33,6 @@ std::string_view LastComponent(std::string_view path) {
 
 // REG_SZ, REG_EXPAND_SZ and REG_MULTI_SZ.
 bool IsTextType(std::uint32_t type) {
-  constexpr std::uint32_t kRegMultiSz = 7;
   return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
 }
 
@@ -126,6 +125,26 @@ void SimulatedMachine::ReportSizeAtNextSizeQuery(std::string_view path, std::str
   CreateKey(path).sizeAtNextSizeQuery[std::string(name)] = size;
 }
 
+void SimulatedMachine::AppendToMultiText(std::string_view path, std::string_view name, std::string_view texts) {
+  Value& value = CreateKey(path).values[std::string(name)];
+  value.type = kRegMultiSz;
+  // The list's closing NUL moves behind the new texts; a list stored
+  // without one gets one, and an empty list stored as NULs alone is
+  // replaced.
+  if (value.bytes.find_first_not_of('\0') == std::string::npos) value.bytes.clear();
+  if (!value.bytes.empty() && value.bytes.back() == '\0') value.bytes.pop_back();
+  value.bytes += texts;
+  value.bytes.push_back('\0');
+}
+
+void SimulatedMachine::GrowAtEveryDataQuery(std::string_view path, std::string_view name, std::string texts) {
+  CreateKey(path).growAtEveryDataQuery[std::string(name)] = std::move(texts);
+}
+
+void SimulatedMachine::FailValueQueriesWith(std::string_view path, std::string_view name, Status status) {
+  CreateKey(path).failingQueries[std::string(name)] = status;
+}
+
 void SimulatedMachine::AddFile(std::string_view path, std::uint32_t attributes, std::string content) {
   files_[std::string(path)] = File{std::string(path), attributes, std::move(content)};
 }
@@ -206,6 +225,12 @@ Status SimulatedMachine::RegQueryValueExA(RegKey key, const char* valueName, std
   Key* open = FindKey(handle->second.path);
   if (open == nullptr) return kErrorFileNotFound;  // deleted while open
   const std::string name = valueName == nullptr ? std::string() : std::string(valueName);
+  if (const auto failing = open->failingQueries.find(name); failing != open->failingQueries.end()) {
+    return failing->second;
+  }
+  if (const auto grow = open->growAtEveryDataQuery.find(name); data != nullptr && grow != open->growAtEveryDataQuery.end()) {
+    AppendToMultiText(handle->second.path, name, grow->second);
+  }
   const auto it = open->values.find(name);
   if (it == open->values.end()) return kErrorFileNotFound;
   Value& value = it->second;
@@ -310,18 +335,17 @@ WatchedStart SimulatedMachine::StartWatched(const char* cmdLine, std::uint32_t c
     const auto arranged = behaviours_.find(*program);
     const ProgramBehaviour behaviour = arranged == behaviours_.end() ? ProgramBehaviour{} : arranged->second;
     Watch watch;
-    const auto process = [this](std::uint32_t runsMs, const std::string& removes, const std::string& image,
-                                Status openError) {
+    const auto process = [this](const auto& arranged, const std::string& image) {
       const std::uint32_t id = nextProcessId_;
       nextProcessId_ += 4;
-      return TreeProcess{clockMs_ + runsMs, removes, false, id, image, openError};
+      return TreeProcess{clockMs_ + arranged.runsMs, arranged.removesKeyAtEnd, arranged.appendsAtEnd, false, id,
+                         image, arranged.openError};
     };
     // The image path as the file is stored, not as the command spells it.
     const std::string image = FindFile(*program)->path;
-    watch.processes.push_back(process(behaviour.runsMs, behaviour.removesKeyAtEnd, image, behaviour.openError));
+    watch.processes.push_back(process(behaviour, image));
     for (const auto& copy : behaviour.copies) {
-      watch.processes.push_back(process(copy.runsMs, copy.removesKeyAtEnd,
-                                        copy.imagePath.empty() ? image : copy.imagePath, copy.openError));
+      watch.processes.push_back(process(copy, copy.imagePath.empty() ? image : copy.imagePath));
     }
     watch.exitCode = behaviour.exitCode;
     watch.wholeTree = !jobError_.has_value();
@@ -418,6 +442,7 @@ void SimulatedMachine::EndProcessesDue() {
       if (process.ended || process.endsAtMs > clockMs_) continue;
       process.ended = true;
       if (!process.removesKeyAtEnd.empty()) RemoveKey(process.removesKeyAtEnd);
+      for (const auto& append : process.appendsAtEnd) AppendToMultiText(append.path, append.name, append.texts);
     }
   }
 }
@@ -506,6 +531,18 @@ void SimulatedMachine::CloseLogFile(LogFile log) {
 LocalTime SimulatedMachine::GetLocalTime() {
   calls_.push_back("GetLocalTime");
   return localTime_;
+}
+
+// --- Work left for the restart -------------------------------------------------
+
+std::uint32_t SimulatedMachine::GetTempPathA(std::uint32_t size, char* buffer) {
+  calls_.push_back("GetTempPathA");
+  if (!tempPath_) return 0;
+  const auto length = static_cast<std::uint32_t>(tempPath_->size());
+  if (buffer == nullptr || size <= length) return length + 1;
+  std::memcpy(buffer, tempPath_->data(), length);
+  buffer[length] = '\0';
+  return length;
 }
 
 }  // namespace tamsel

@@ -28,6 +28,14 @@ class SimulatedMachine final : public WindowsApi {
     std::uint32_t showCommand = 0;
     std::uint32_t result = 0;
   };
+  // Texts a process adds to a REG_MULTI_SZ value as it ends, as
+  // MoveFileExA with MOVEFILE_DELAY_UNTIL_REBOOT adds a pair to
+  // PendingFileRenameOperations (see AppendToMultiText).
+  struct ValueAppend {
+    std::string path;  // below HKEY_LOCAL_MACHINE
+    std::string name;
+    std::string texts;  // each text with its NUL
+  };
   // A process of a started program's tree, as a test arranges it.
   struct SimulatedProcess {
     // Ends this many simulated milliseconds after the start.
@@ -40,6 +48,8 @@ class SimulatedMachine final : public WindowsApi {
     std::string imagePath = {};
     // OpenProcess on it fails with this (5: another user's process).
     Status openError = kErrorSuccess;
+    // Values it adds texts to as it ends.
+    std::vector<ValueAppend> appendsAtEnd = {};
   };
   // What a program does once started through StartWatched. A program
   // without an arranged behaviour ends at once with exit code 0.
@@ -52,6 +62,8 @@ class SimulatedMachine final : public WindowsApi {
     std::vector<SimulatedProcess> copies = {};
     // OpenProcess on the started process fails with this.
     Status openError = kErrorSuccess;
+    // Values it adds texts to as it ends.
+    std::vector<ValueAppend> appendsAtEnd = {};
   };
   struct WatchedStartCall {
     std::string commandLine;
@@ -134,6 +146,22 @@ class SimulatedMachine final : public WindowsApi {
   }
 
   void SetLocalTime(const LocalTime& time) { localTime_ = time; }
+
+  // --- Work left for the restart ---
+  // Adds texts (each with its NUL) at the end of a REG_MULTI_SZ value, before
+  // the NUL that closes the list, as MoveFileExA adds a pair to
+  // PendingFileRenameOperations; a missing value is made.
+  void AppendToMultiText(std::string_view path, std::string_view name, std::string_view texts);
+  // Every data query (data != nullptr) of this value first adds texts to
+  // it as AppendToMultiText does: a value that grows faster than it can
+  // be read.
+  void GrowAtEveryDataQuery(std::string_view path, std::string_view name, std::string texts);
+  // Every query of this value then fails with status.
+  void FailValueQueriesWith(std::string_view path, std::string_view name, Status status);
+  // GetTempPathA's folder, with its trailing backslash.
+  void SetTempPath(std::string_view folder) { tempPath_ = folder; }
+  // GetTempPathA then answers 0.
+  void FailTempPath() { tempPath_.reset(); }
   // Moves the simulated clock on by ms, letting the processes due end (a
   // wait moves it too), as if time passed while nobody waited.
   void AdvanceClock(std::uint32_t ms);
@@ -183,6 +211,7 @@ class SimulatedMachine final : public WindowsApi {
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
+  std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
 
  private:
   // Windows compares registry and file names without regard to letter case.
@@ -199,6 +228,10 @@ class SimulatedMachine final : public WindowsApi {
     std::map<std::string, std::string, CaseInsensitiveLess> growAfterSizeQuery;
     // Sizes per value name, answered by the next size query.
     std::map<std::string, std::uint32_t, CaseInsensitiveLess> sizeAtNextSizeQuery;
+    // Texts per value name, added before every data query.
+    std::map<std::string, std::string, CaseInsensitiveLess> growAtEveryDataQuery;
+    // Statuses per value name, answered by every query.
+    std::map<std::string, Status, CaseInsensitiveLess> failingQueries;
   };
   struct OpenHandle {
     std::string path;
@@ -214,6 +247,7 @@ class SimulatedMachine final : public WindowsApi {
   struct TreeProcess {
     std::uint64_t endsAtMs = 0;
     std::string removesKeyAtEnd;
+    std::vector<ValueAppend> appendsAtEnd;
     bool ended = false;
     std::uint32_t id = 0;
     std::string imagePath;
@@ -246,6 +280,7 @@ class SimulatedMachine final : public WindowsApi {
   RegKey nextHandle_ = 0x1000;
   std::map<std::string, File, CaseInsensitiveLess> files_;
   std::optional<std::string> windowsDirectory_ = "C:\\WINDOWS";
+  std::optional<std::string> tempPath_ = "C:\\Users\\setup\\AppData\\Local\\Temp\\";
   std::optional<std::uint32_t> winExecAnswer_;
   std::vector<ProcessStart> processStarts_;
   std::map<std::string, ProgramBehaviour, CaseInsensitiveLess> behaviours_;

@@ -118,4 +118,8 @@ LocalTime Win32Api::GetLocalTime() {
                    now.wMilliseconds};
 }
 
+// --- Work left for the restart ---------------------------------------------
+
+std::uint32_t Win32Api::GetTempPathA(std::uint32_t size, char* buffer) { return ::GetTempPathA(size, buffer); }
+
 }  // namespace tamsel

@@ -49,6 +49,8 @@ inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
 inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
+// A list of NUL-terminated texts, closed by one more NUL.
+inline constexpr std::uint32_t kRegMultiSz = 7;
 
 // WinExec: the program counts a result above this, compared as signed, as
 // started (Windows answers 33 for a program it started).
@@ -220,6 +222,14 @@ class WindowsApi {
 
   // The local date and time, for the log's time stamps.
   virtual LocalTime GetLocalTime() = 0;
+
+  // --- Work left for the restart ---------------------------------------
+
+  // Writes the temporary folder (with its trailing backslash) and a NUL
+  // into buffer. Fits: the characters written, NUL not counted. Too long
+  // for size (also size 0 with no buffer): the size needed, NUL counted,
+  // and buffer untouched. Failure: 0.
+  virtual std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) = 0;
 };
 
 }  // namespace tamsel

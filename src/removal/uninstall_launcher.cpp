@@ -54,6 +54,9 @@ bool FrmTamsel::StartUninstallCommand(const std::string& command) {
     return started;
   }
 
+  // What the uninstaller leaves for the restart is told apart from what
+  // was there before by reading it right before the start.
+  RestartWorkBefore.Read(api_);
   UninstallWatch = api_.StartWatched(command.c_str(), kSwShowNormal);
   if (UninstallWatch.error != kErrorSuccess) {
     mod_.Log.Write({"CreateProcessA \"", command, "\" failed (error ", Decimal(UninstallWatch.error),

@@ -45,31 +45,38 @@ unsigned FrmTamsel::WaitForUninstall() {
 
   unsigned exitCode = kExitWaitTimedOut;
   switch (result.end) {
-    case WaitEnd::AllEnded: {
+    case WaitEnd::AllEnded:
       WriteWaitEnd(mod_.Log, "wait over: everything has ended", result);
-      ReadStatus status;
-      const RegistryValue displayName = mod_.ReadMachineValue(
-          std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(kDisplayNameValue), status);
-      const bool stillThere = displayName.Head(kProductName.size()) == kProductName;
-      mod_.Log.Write({"after the wait, ", FoundEntryName, ": ", DescribeRead(kDisplayNameValue, displayName, status),
-                      stillThere ? ": still registered" : ": gone"});
-      exitCode = stillThere ? kExitStillRegistered : kExitUninstallStarted;
+      exitCode = LogWhetherStillRegistered("after the wait, ") ? kExitStillRegistered : CheckRestartWork();
       break;
-    }
     case WaitEnd::TimedOut:
       WriteWaitEnd(mod_.Log, "wait over: the time ran out while something still runs", result);
-      LogStillRunning();
       break;
     case WaitEnd::Failed:
       // Whether anything still runs is not known: as if the time ran out.
       WriteWaitEnd(mod_.Log, "wait failed (error " + Decimal(result.error) + "); taken as the time running out",
                    result);
-      LogStillRunning();
       break;
+  }
+  if (exitCode == kExitWaitTimedOut) {
+    LogStillRunning();
+    // An entry already gone tells that the uninstall itself is over and
+    // only something it started still runs.
+    LogWhetherStillRegistered("after the time ran out, ");
   }
   api_.CloseWatch(UninstallWatch.watch);
   UninstallWatch = WatchedStart{};
   return exitCode;
+}
+
+bool FrmTamsel::LogWhetherStillRegistered(std::string_view head) {
+  ReadStatus status;
+  const RegistryValue displayName = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName,
+                                                          std::string(kDisplayNameValue), status);
+  const bool stillThere = displayName.Head(kProductName.size()) == kProductName;
+  mod_.Log.Write({head, FoundEntryName, ": ", DescribeRead(kDisplayNameValue, displayName, status),
+                  stillThere ? ": still registered" : ": gone"});
+  return stillThere;
 }
 
 // For the one who reads the log of a wait that ended with 7: what it was

@@ -79,6 +79,11 @@ class ContractMachine {
   // The Windows directory as the system names it elsewhere (no trailing
   // backslash).
   virtual std::string WindowsDirectory() const = 0;
+
+  // --- Work left for the restart ---
+  // The temporary folder as the system names it elsewhere (the first of
+  // the TMP and TEMP variables that is set), with a trailing backslash.
+  virtual std::string TemporaryFolder() const = 0;
 };
 
 // The machine the contract tests of this build run against; a fresh one

@@ -234,6 +234,19 @@ const QueryCase kQueryCases[] = {
      std::nullopt},
     {"BinaryIntoLargerBufferGetsNoNul", kRegBinary, "\x01\x02\x03"s, 6, kErrorSuccess,
      kRegBinary, 3, "\x01\x02\x03"s},
+    // Lists of texts, as PendingFileRenameOperations holds them: a delete
+    // (an empty target), a replace, and the NUL that closes the list.
+    {"MultiTextSizeQuery", kRegMultiSz, "\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s, std::nullopt,
+     kErrorSuccess, kRegMultiSz, 30, std::nullopt},
+    {"MultiTextIntoExactBuffer", kRegMultiSz, "\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s, 30,
+     kErrorSuccess, kRegMultiSz, 30, "\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s},
+    {"MultiTextIntoLargerBuffer", kRegMultiSz, "a\0b\0\0"s, 12, kErrorSuccess, kRegMultiSz, 5,
+     "a\0b\0\0"s},
+    {"MultiTextIntoTooSmallBuffer", kRegMultiSz, "a\0b\0\0"s, 4, kErrorMoreData, kRegMultiSz, 5,
+     std::nullopt},
+    {"EmptyMultiTextIntoBuffer", kRegMultiSz, ""s, 4, kErrorSuccess, kRegMultiSz, 0, ""s},
+    {"MultiTextWithoutClosingNulsIntoLargerBuffer", kRegMultiSz, "a\0b"s, 8, kErrorSuccess,
+     kRegMultiSz, 3, "a\0b\0"s},
 };
 
 using RegQueryValueExAContract = PlatformContractTable<QueryCase>;
@@ -464,6 +477,52 @@ TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithoutRoomForTheNul) {
 TEST_F(PlatformContract, WindowsDirectorySizeQuery) {
   const std::string expected = Machine().WindowsDirectory();
   EXPECT_EQ(Api().GetWindowsDirectoryA(nullptr, 0), expected.size() + 1);
+}
+
+// --- GetTempPathA ------------------------------------------------------------
+
+TEST_F(PlatformContract, TemporaryFolderIntoABufferOfMaxPathAndOne) {
+  const std::string expected = Machine().TemporaryFolder();
+  ASSERT_FALSE(expected.empty());
+  constexpr std::uint32_t kSize = 261;
+  std::vector<char> buffer(kSize + kGuardTail, static_cast<char>(kGuard));
+
+  const std::uint32_t length = Api().GetTempPathA(kSize, buffer.data());
+
+  EXPECT_EQ(length, expected.size());
+  EXPECT_EQ(std::string(buffer.data(), std::min<std::size_t>(length, kSize)), expected);
+  EXPECT_EQ(buffer[expected.size()], '\0');
+  EXPECT_EQ(expected.back(), '\\');
+  for (std::size_t i = kSize; i < buffer.size(); ++i) {
+    EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "byte " << i;
+  }
+}
+
+TEST_F(PlatformContract, TemporaryFolderIntoABufferWithRoomForTheNul) {
+  const std::string expected = Machine().TemporaryFolder();
+  const auto size = static_cast<std::uint32_t>(expected.size() + 1);
+  std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
+
+  EXPECT_EQ(Api().GetTempPathA(size, buffer.data()), expected.size());
+  EXPECT_EQ(std::string(buffer.data()), expected);
+  for (std::size_t i = size; i < buffer.size(); ++i) {
+    EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "byte " << i;
+  }
+}
+
+TEST_F(PlatformContract, TemporaryFolderIntoABufferWithoutRoomForTheNul) {
+  const std::string expected = Machine().TemporaryFolder();
+  const auto size = static_cast<std::uint32_t>(expected.size());
+  std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
+
+  EXPECT_EQ(Api().GetTempPathA(size, buffer.data()), expected.size() + 1) << "the size needed, NUL counted";
+  for (std::size_t i = size; i < buffer.size(); ++i) {
+    EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "nothing is written past the size given, byte " << i;
+  }
+}
+
+TEST_F(PlatformContract, TemporaryFolderSizeQuery) {
+  EXPECT_EQ(Api().GetTempPathA(0, nullptr), Machine().TemporaryFolder().size() + 1);
 }
 
 // --- PlainFileExists ----------------------------------------------------------

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kKeyRoot = "SOFTWARE\\TamselContract\\Case";
 constexpr const char* kRoot = "C:\\TamselContract";
 constexpr const char* kWindowsDirectory = "C:\\WINDOWS";
+constexpr const char* kTemporaryFolder = "C:\\Users\\contract\\AppData\\Local\\Temp\\";
 // How long a program that runs until released runs: an hour of simulated
 // time, far beyond any wait of the tests before the release.
 constexpr std::uint32_t kUntilReleasedMs = 3600000;
@@ -21,6 +22,7 @@ class SimulatedContractMachine final : public ContractMachine {
  public:
   SimulatedContractMachine() {
     machine_.SetWindowsDirectory(kWindowsDirectory);
+    machine_.SetTempPath(kTemporaryFolder);
     machine_.AddFile(kRoot, kFileAttributeDirectory);
     // A real machine's clock always shows a date; the simulated one shows
     // all zeros until a test sets it.
@@ -68,6 +70,9 @@ class SimulatedContractMachine final : public ContractMachine {
   void ReleasePrograms() override { machine_.AdvanceClock(kUntilReleasedMs); }
 
   std::string WindowsDirectory() const override { return kWindowsDirectory; }
+
+  // --- Work left for the restart ---
+  std::string TemporaryFolder() const override { return kTemporaryFolder; }
 
  private:
   SimulatedMachine machine_;

@@ -274,6 +274,19 @@ class Win32ContractMachine final : public ContractMachine {
     return std::string(buffer, length < sizeof buffer ? length : 0);
   }
 
+  // --- Work left for the restart ---
+  std::string TemporaryFolder() const override {
+    for (const char* name : {"TMP", "TEMP"}) {
+      char buffer[MAX_PATH + 1] = {};
+      const DWORD length = ::GetEnvironmentVariableA(name, buffer, sizeof buffer);
+      if (length == 0 || length >= sizeof buffer) continue;
+      std::string folder(buffer, length);
+      if (folder.back() != '\\') folder.push_back('\\');
+      return folder;
+    }
+    return {};
+  }
+
  private:
   // Creates the folders of path below Root() that do not exist yet.
   void CreateFolders(const std::string& folder) {

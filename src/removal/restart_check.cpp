@@ -1,0 +1,81 @@
+// With /wait, once the uninstaller has ended and its entry is gone: did it
+// leave files for Windows to delete or replace at the next restart? Such a
+// file, deleted after the new version is installed, breaks the new version,
+// so the run then ends with 10 instead of 0. What an uninstaller schedules
+// in the temporary folder (its own copy there deletes itself this way) is
+// logged but changes nothing: no setup installs there.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "flow/frm_tamsel.h"
+
+namespace tamsel {
+namespace {
+
+constexpr std::string_view kHead = "at restart: ";
+constexpr std::size_t kMaxPath = 260;
+constexpr std::string_view kTemporaryHead = "at restart (temporary folder, no effect on the exit code): ";
+
+// A path as the values store it, without the "\??\" that marks it as an
+// NT path.
+std::string_view PlainPath(std::string_view path) {
+  constexpr std::string_view kNtPrefix = "\\??\\";
+  if (path.starts_with(kNtPrefix)) path.remove_prefix(kNtPrefix.size());
+  return path;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether path lies in folder (which ends with a backslash), letter case
+// aside. No folder: nothing lies in it.
+bool LiesIn(std::string_view path, std::string_view folder) {
+  return !folder.empty() && path.size() > folder.size() &&
+         std::equal(folder.begin(), folder.end(), path.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
+}
+
+// The temporary folder with its backslash, in buffer; "" when it is not
+// known. GetTempPathA answers at most MAX_PATH + 1 characters.
+std::string_view TemporaryFolder(WindowsApi& api, char (&buffer)[kMaxPath + 1]) {
+  const std::uint32_t length = api.GetTempPathA(sizeof buffer, buffer);
+  return std::string_view(buffer, length < sizeof buffer ? length : 0);
+}
+
+}  // namespace
+
+unsigned FrmTamsel::CheckRestartWork() {
+  PendingOperations after;
+  const bool readBefore = RestartWorkBefore.Why().subject == nullptr;
+  if (!readBefore || !after.Read(api_)) {
+    const Unusable& why = readBefore ? after.Why() : RestartWorkBefore.Why();
+    mod_.Log.Write({kHead, "not checked, ", why.subject, why.problem, why.numbered ? Decimal(why.number) : "",
+                    why.numbered ? ")" : ""});
+    return kExitUninstallStarted;
+  }
+  after.MarkNewSince(RestartWorkBefore);
+
+  unsigned exitCode = kExitUninstallStarted;
+  bool anyNew = false;
+  char buffer[kMaxPath + 1];
+  std::string_view temporary;
+  for (std::size_t index = 0; index < after.Count(); ++index) {
+    const PendingOperation& pair = after.At(index);
+    if (!pair.isNew) continue;
+    if (!anyNew) temporary = TemporaryFolder(api_, buffer);
+    anyNew = true;
+    const std::string_view source = PlainPath(pair.source);
+    std::string_view target = pair.target;
+    if (target.starts_with('!')) target.remove_prefix(1);
+    target = PlainPath(target);
+    const bool harmless = LiesIn(source, temporary) && (pair.target.empty() || LiesIn(target, temporary));
+    if (!harmless) exitCode = kExitRestartPending;
+    // `delete "source"` or `replace "target" with "source"`.
+    const bool replace = !pair.target.empty();
+    mod_.Log.Write({harmless ? kTemporaryHead : kHead, replace ? "replace \"" : "delete \"", replace ? target : source,
+                    replace ? "\" with \"" : "", replace ? source : "", "\""});
+  }
+  if (!anyNew) mod_.Log.Write({kHead, "nothing new"});
+  return exitCode;
+}
+
+}  // namespace tamsel

@@ -1,0 +1,355 @@
+// With /wait, after the uninstaller ended and its entry is gone: the work it
+// left for the next restart (new pairs in PendingFileRenameOperations and
+// PendingFileRenameOperations2) ends the run with 10, unless it lies in the
+// temporary folder; values that cannot be read leave the outcome at 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "switched_program.h"
+
+namespace tamsel::testing {
+namespace {
+
+using namespace std::string_literals;
+using Behaviour = SimulatedMachine::ProgramBehaviour;
+
+const std::string kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const std::string kOperations = "PendingFileRenameOperations";
+const std::string kOperations2 = "PendingFileRenameOperations2";
+const std::string kTemp = "C:\\Users\\setup\\AppData\\Local\\Temp\\";
+
+// One pair as the values hold it: source and target, each with its NUL.
+std::string Pair(const std::string& source, const std::string& target = "") {
+  return source + '\0' + target + '\0';
+}
+// A whole value: the pairs and the NUL that closes the list.
+std::string List(const std::string& pairs) { return pairs + '\0'; }
+
+const std::string kDll = Pair("\\??\\C:\\Quarbelt\\quarbelt.dll");
+const std::string kFolder = Pair("\\??\\C:\\Quarbelt");
+const std::string kReplace = Pair("\\??\\C:\\Quarbelt\\new.dll", "!\\??\\C:\\Quarbelt\\quarbelt.dll");
+const std::string kOtherProducts = Pair("\\??\\C:\\Program Files\\Other\\old.dll");
+const std::string kOwnCopy = Pair("\\??\\" + kTemp + "~nsuA.tmp\\Un_A.exe");
+
+const std::string kDeleteDll = "at restart: delete \"C:\\Quarbelt\\quarbelt.dll\"";
+const std::string kDeleteFolder = "at restart: delete \"C:\\Quarbelt\"";
+const std::string kReplaceLine = "at restart: replace \"C:\\Quarbelt\\quarbelt.dll\" with \"C:\\Quarbelt\\new.dll\"";
+const std::string kOwnCopyLine =
+    "at restart (temporary folder, no effect on the exit code): delete \"" + kTemp + "~nsuA.tmp\\Un_A.exe\"";
+const std::string kNothingNew = "at restart: nothing new";
+
+// The uninstaller: runs a second, leaves texts in the values as it ends and
+// removes its entry.
+Behaviour Leaving(std::vector<std::pair<std::string, std::string>> appends) {
+  Behaviour behaviour{.runsMs = 1000, .removesKeyAtEnd = EntryKey(1)};
+  for (auto& [name, texts] : appends) behaviour.appendsAtEnd.push_back({kSessionManager, name, std::move(texts)});
+  return behaviour;
+}
+
+struct RestartCase {
+  const char* name;
+  std::function<void(SimulatedMachine&)> arrange;  // before the run, on top of ArrangeFound
+  std::vector<std::pair<std::string, std::string>> left;  // value name and texts the uninstaller adds
+  unsigned exitCode;
+  std::vector<std::string> lines;  // the log's "at restart" lines
+};
+
+const RestartCase kRestartCases[] = {
+    {"nothing anywhere", [](auto&) {}, {}, kExitUninstallStarted, {kNothingNew}},
+    {"a file of the old version", [](auto&) {}, {{kOperations, kDll}}, kExitRestartPending, {kDeleteDll}},
+    {"a file and its folder, in their order", [](auto&) {}, {{kOperations, kDll + kFolder}}, kExitRestartPending,
+     {kDeleteDll, kDeleteFolder}},
+    {"a replace", [](auto&) {}, {{kOperations, kReplace}}, kExitRestartPending, {kReplaceLine}},
+    {"a rename without the replace mark",
+     [](auto&) {},
+     {{kOperations, Pair("\\??\\C:\\Quarbelt\\a.tmp", "\\??\\C:\\Quarbelt\\a.dll")}},
+     kExitRestartPending,
+     {"at restart: replace \"C:\\Quarbelt\\a.dll\" with \"C:\\Quarbelt\\a.tmp\""}},
+    {"the second value", [](auto&) {}, {{kOperations2, kDll}}, kExitRestartPending, {kDeleteDll}},
+    {"a pair already there is not reported",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kOtherProducts)); },
+     {{kOperations, kDll}},
+     kExitRestartPending,
+     {kDeleteDll}},
+    {"only pairs already there",
+     [](auto& m) {
+       m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kOtherProducts + kDll));
+       m.SetValue(kSessionManager, kOperations2, kRegMultiSz, List(kReplace));
+     },
+     {},
+     kExitUninstallStarted,
+     {kNothingNew}},
+    {"the same pair again is new",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll + kOtherProducts)); },
+     {{kOperations, kDll}},
+     kExitRestartPending,
+     {kDeleteDll}},
+    {"the same pair in the other value is new",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll)); },
+     {{kOperations2, kDll}},
+     kExitRestartPending,
+     {kDeleteDll}},
+    {"its own copy in the temporary folder", [](auto&) {}, {{kOperations, kOwnCopy}}, kExitUninstallStarted,
+     {kOwnCopyLine}},
+    {"the temporary folder in other letter case",
+     [](auto&) {},
+     {{kOperations, Pair("\\??\\c:\\USERS\\Setup\\appdata\\local\\TEMP\\x.tmp")}},
+     kExitUninstallStarted,
+     {"at restart (temporary folder, no effect on the exit code): delete "
+      "\"c:\\USERS\\Setup\\appdata\\local\\TEMP\\x.tmp\""}},
+    {"a rename inside the temporary folder",
+     [](auto&) {},
+     {{kOperations, Pair("\\??\\" + kTemp + "a.tmp", "!\\??\\" + kTemp + "b.tmp")}},
+     kExitUninstallStarted,
+     {"at restart (temporary folder, no effect on the exit code): replace \"" + kTemp + "b.tmp\" with \"" + kTemp +
+      "a.tmp\""}},
+    {"a rename from the temporary folder to elsewhere",
+     [](auto&) {},
+     {{kOperations, Pair("\\??\\" + kTemp + "a.tmp", "!\\??\\C:\\Quarbelt\\quarbelt.dll")}},
+     kExitRestartPending,
+     {"at restart: replace \"C:\\Quarbelt\\quarbelt.dll\" with \"" + kTemp + "a.tmp\""}},
+    {"the temporary folder itself is not in it",
+     [](auto&) {},
+     {{kOperations, Pair("\\??\\C:\\Users\\setup\\AppData\\Local\\Temp")}},
+     kExitRestartPending,
+     {"at restart: delete \"C:\\Users\\setup\\AppData\\Local\\Temp\""}},
+    {"a folder whose name begins like the temporary folder's",
+     [](auto&) {},
+     {{kOperations, Pair("\\??\\C:\\Users\\setup\\AppData\\Local\\Temporary\\x")}},
+     kExitRestartPending,
+     {"at restart: delete \"C:\\Users\\setup\\AppData\\Local\\Temporary\\x\""}},
+    {"its copy and a file of the old version", [](auto&) {}, {{kOperations, kOwnCopy + kDll}},
+     kExitRestartPending, {kOwnCopyLine, kDeleteDll}},
+    {"temporary folder not known: the copy counts",
+     [](auto& m) { m.FailTempPath(); },
+     {{kOperations, kOwnCopy}},
+     kExitRestartPending,
+     {"at restart: delete \"" + kTemp + "~nsuA.tmp\\Un_A.exe\""}},
+    {"a key the user may only read",
+     [](auto& m) { m.DenyWriteRights(kSessionManager); },
+     {{kOperations, kDll}},
+     kExitRestartPending,
+     {kDeleteDll}},
+    {"an empty list stored with two NULs",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, "\0\0"s); },
+     {{kOperations, kDll}},
+     kExitRestartPending,
+     {kDeleteDll}},
+    {"a value of no bytes",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, ""); },
+     {},
+     kExitUninstallStarted,
+     {kNothingNew}},
+    {"one NUL too many at the end is dropped",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, kOtherProducts + "\0\0"s); },
+     {},
+     kExitUninstallStarted,
+     {kNothingNew}},
+    // The value grows once between its size and its data: read again, so
+    // what was there before the start is all known.
+    {"a value that grew while it was read",
+     [](auto& m) {
+       m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kOtherProducts));
+       m.GrowAfterSizeQuery(kSessionManager, kOperations, List(kOtherProducts + kReplace));
+     },
+     {{kOperations, kDll}},
+     kExitRestartPending,
+     {kDeleteDll}},
+    // The check cannot be made: the outcome is what it is without it.
+    {"a value of another type",
+     [](auto& m) { m.SetText(kSessionManager, kOperations, "\\??\\C:\\Quarbelt\\quarbelt.dll"); },
+     {{kOperations2, kDll}},
+     kExitUninstallStarted,
+     {"at restart: not checked, PendingFileRenameOperations is not a list of texts (type 1)"}},
+    {"the second value of another type",
+     [](auto& m) { m.SetDword(kSessionManager, kOperations2, 1); },
+     {{kOperations, kDll}},
+     kExitUninstallStarted,
+     {"at restart: not checked, PendingFileRenameOperations2 is not a list of texts (type 4)"}},
+    {"a value without its closing NULs",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, "\\??\\C:\\a"); },
+     {},
+     kExitUninstallStarted,
+     {"at restart: not checked, PendingFileRenameOperations is not a list of pairs closed by two NULs"}},
+    {"a value closed by one NUL",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, "\\??\\C:\\a\0"s); },
+     {},
+     kExitUninstallStarted,
+     {"at restart: not checked, PendingFileRenameOperations is not a list of pairs closed by two NULs"}},
+    {"a source without its target",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll + "\\??\\C:\\b\0"s)); },
+     {{kOperations, kDll}},
+     kExitUninstallStarted,
+     {"at restart: not checked, PendingFileRenameOperations is not a list of pairs closed by two NULs"}},
+    {"a value that fails to read",
+     [](auto& m) { m.FailValueQueriesWith(kSessionManager, kOperations2, kErrorAccessDenied); },
+     {{kOperations, kDll}},
+     kExitUninstallStarted,
+     {"at restart: not checked, PendingFileRenameOperations2 not read (status 5)"}},
+    {"a value that keeps growing",
+     [](auto& m) {
+       m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kOtherProducts));
+       m.GrowAtEveryDataQuery(kSessionManager, kOperations, kOtherProducts);
+     },
+     {{kOperations, kDll}},
+     kExitUninstallStarted,
+     {"at restart: not checked, PendingFileRenameOperations kept growing while it was read"}},
+    {"a value too large to hold",
+     [](auto& m) {
+       m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kOtherProducts));
+       m.ReportSizeAtNextSizeQuery(kSessionManager, kOperations, 0xFFFFFFF0u);
+     },
+     {{kOperations, kDll}},
+     kExitUninstallStarted,
+     {"at restart: not checked, PendingFileRenameOperations is too large to hold, in bytes (4294967280)"}},
+};
+
+TEST(RestartCheckTest, NewPairsOutsideTheTemporaryFolderEndWith10) {
+  for (const bool silent : {true, false}) {
+    for (const auto& c : kRestartCases) {
+      SCOPED_TRACE(std::string(c.name) + (silent ? " (silent)" : ""));
+      SimulatedMachine m;
+      ArrangeFound(m);
+      c.arrange(m);
+      m.SetProgramBehaviour(kUninstaller, Leaving(c.left));
+      std::vector<std::string_view> arguments = {"/wait"};
+      if (silent) arguments.push_back("/silent");
+      SwitchedProgram program(m, ParseLogged(arguments));
+      program.Run();
+
+      EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
+      const std::string log = m.FileContent(kLogPath);
+      EXPECT_EQ(LogLinesBeginningWith(log, "at restart"), c.lines) << log;
+      // After the entry's line, before the exit code.
+      const auto lines = LogLinesBeginningWith(log, "");
+      ASSERT_GE(lines.size(), c.lines.size() + 2);
+      EXPECT_TRUE(lines[lines.size() - c.lines.size() - 2].starts_with("after the wait, ST5UNST #1: ")) << log;
+      EXPECT_EQ(lines.back(), "exit code " + std::to_string(c.exitCode));
+      // Read before the start and after the wait, each time closed again;
+      // values that could not be read before are not read again.
+      const bool readBefore = !c.lines.front().starts_with("at restart: not checked");
+      EXPECT_EQ(std::count(m.OpenedPaths().begin(), m.OpenedPaths().end(), kSessionManager), readBefore ? 2 : 1);
+      EXPECT_TRUE(m.OpenKeys().empty());
+      EXPECT_EQ(m.OpenWatches(), 0u);
+    }
+  }
+}
+
+TEST(RestartCheckTest, TheValuesAreReadRightBeforeTheStartAndAfterTheEntryIsGone) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.AddKey(kSessionManager);
+  m.SetProgramBehaviour(kUninstaller, Leaving({{kOperations, kDll}}));
+  SwitchedProgram program(m, Parse({"/wait", "/silent"}));
+  program.Run();
+
+  const auto& calls = m.Calls();
+  const auto start = std::find(calls.begin(), calls.end(), "StartWatched");
+  ASSERT_NE(start, calls.end());
+  // Before: the key, both values (missing), the close; then the start.
+  const std::vector<std::string> before(start - 4, start + 1);
+  EXPECT_EQ(before, (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExA", "RegQueryValueExA",
+                                              "RegCloseKey", "StartWatched"}));
+  const auto wait = std::find(start, calls.end(), "WaitWatched");
+  ASSERT_NE(wait, calls.end());
+  // After: the entry, then the key with one value (size, data), the other
+  // missing, then the temporary folder.
+  const std::vector<std::string> after(wait + 1, calls.end());
+  EXPECT_EQ(after, (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey", "RegOpenKeyExA",
+                                             "RegQueryValueExA", "RegQueryValueExA", "RegQueryValueExA",
+                                             "RegCloseKey", "GetTempPathA", "CloseWatch"}));
+}
+
+TEST(RestartCheckTest, NoRunWithoutAWaitThatEndedWithTheEntryGoneLooksAtTheValuesAgain) {
+  const struct {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    Behaviour uninstaller;
+    unsigned exitCode;
+    long reads;  // opens of the Session Manager key
+  } cases[] = {
+      {"no /wait", {}, Leaving({{kOperations, kDll}}), kExitUninstallStarted, 0},
+      {"no /wait, silent", {"/silent"}, Leaving({{kOperations, kDll}}), kExitUninstallStarted, 0},
+      {"the entry stays", {"/wait"}, {.runsMs = 1000, .appendsAtEnd = {{kSessionManager, kOperations, kDll}}},
+       kExitStillRegistered, 1},
+      {"the time runs out",
+       {"/wait=1"},
+       {.runsMs = 5000, .removesKeyAtEnd = EntryKey(1), .appendsAtEnd = {{kSessionManager, kOperations, kDll}}},
+       kExitWaitTimedOut,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    m.SetProgramBehaviour(kUninstaller, c.uninstaller);
+    SwitchedProgram program(m, ParseLogged(c.arguments));
+    program.Run();
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
+    EXPECT_EQ(std::count(m.OpenedPaths().begin(), m.OpenedPaths().end(), kSessionManager), c.reads);
+    EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "GetTempPathA"), 0);
+    EXPECT_TRUE(LogLinesBeginningWith(m.FileContent(kLogPath), "at restart").empty());
+  }
+}
+
+TEST(RestartCheckTest, InTheWindowThe10IsExplainedAndTheNextClickEnds) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetProgramBehaviour(kUninstaller, Leaving({{kOperations, kDll}}));
+  SwitchedProgram program(m, Parse({"/wait"}));
+  program.mod.Main();
+  program.frm.cmdOK_Click();
+
+  EXPECT_TRUE(program.form.exitCodes.empty());
+  EXPECT_EQ(program.mod.MessageText,
+            "\nThe previous version was removed, but some of its\nfiles are removed only when Windows restarts.\n"
+            "Restart Windows before installing the new version.\nClick button to continue setup...");
+  EXPECT_EQ(program.form.Caption(), program.mod.MessageText);
+  EXPECT_EQ(program.mod.ButtonState, kStateEnd);
+  EXPECT_TRUE(program.form.buttonEnabled);
+  // The window went below the uninstaller's for the wait and comes back
+  // to the front.
+  ASSERT_EQ(m.WindowPosCalls().size(), 3u);
+  EXPECT_EQ(m.WindowPosCalls()[1].insertAfter, kHwndNoTopmost);
+  EXPECT_EQ(m.WindowPosCalls()[2].insertAfter, kHwndTopmost);
+  EXPECT_EQ(m.WindowPosCalls()[2].flags, kSwpNoMove | kSwpNoSize);
+
+  const auto calls = m.Calls().size();
+  program.frm.cmdOK_Click();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitRestartPending});
+  EXPECT_EQ(m.Calls().size(), calls);  // the second click looks at nothing
+}
+
+TEST(RestartCheckTest, AfterTheTimeRanOutTheLogSaysWhetherTheEntryIsStillThere) {
+  const struct {
+    const char* name;
+    Behaviour uninstaller;
+    std::string line;
+  } cases[] = {
+      {"the uninstaller still asks", {.runsMs = 900000, .removesKeyAtEnd = EntryKey(1)},
+       "after the time ran out, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered"},
+      {"the uninstall is over, a page it opened still runs",
+       {.runsMs = 1000,
+        .removesKeyAtEnd = EntryKey(1),
+        .copies = {{.runsMs = 900000, .imagePath = "C:\\Program Files\\Browser\\browser.exe"}}},
+       "after the time ran out, ST5UNST #1: key did not open (status 2): gone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    m.SetProgramBehaviour(kUninstaller, c.uninstaller);
+    SwitchedProgram program(m, ParseLogged({"/wait=5", "/silent"}));
+    program.Run();
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitWaitTimedOut});
+    const std::string log = m.FileContent(kLogPath);
+    EXPECT_EQ(LogLinesBeginningWith(log, "after the "), std::vector<std::string>{c.line}) << log;
+  }
+}
+
+}  // namespace
+}  // namespace tamsel::testing

@@ -246,8 +246,95 @@ Arrangement Decode(const std::uint8_t* data, std::size_t size) {
     EntrySetup& entry = arrangement.entries[index % arrangement.entries.size()];
     entry.values.push_back(DecodeValue(in, "QuietUninstallString", false, entry.number, 0, false));
   }
+
+  RestartSetup& restart = arrangement.restart;
+  const std::uint8_t flags = in.Byte();
+  restart.keyExists = (flags & 0x01) != 0;
+  restart.tempPathFails = (flags & 0x80) != 0;
+  const std::uint8_t forms = in.Byte();
+  constexpr std::size_t kForms = 9;
+  restart.forms[0] = static_cast<RestartValueForm>((forms & 0x0F) % kForms);
+  restart.forms[1] = static_cast<RestartValueForm>((forms >> 4) % kForms);
+  for (auto* pairs : {&restart.before, &restart.left}) {
+    const std::size_t pairCount = in.Pick(8);
+    for (std::size_t i = 0; i < pairCount; ++i) {
+      const std::uint8_t pair = in.Byte();
+      const int value = (pair >> 6) & 1;
+      // Only a key that exists holds values before the run; the
+      // uninstaller's pairs make the key and the value they go into.
+      const bool fits = pairs == &restart.left ? !restart.keyExists || HoldsPairs(restart.forms[value])
+                                               : restart.keyExists && HoldsPairs(restart.forms[value]);
+      if (!fits) continue;
+      pairs->push_back(RestartPair{std::string(kRestartSources[pair & 7]),
+                                   std::string(kRestartTargets[(pair >> 3) & 7]), value});
+    }
+  }
   return arrangement;
 }
+
+bool HoldsPairs(RestartValueForm form) {
+  return form == RestartValueForm::kMissing || form == RestartValueForm::kList ||
+         form == RestartValueForm::kGrowsOnce;
+}
+
+std::string PairTexts(const std::vector<RestartPair>& pairs, int value) {
+  std::string texts;
+  for (const auto& pair : pairs) {
+    if (pair.value != value) continue;
+    texts += pair.source;
+    texts += '\0';
+    texts += pair.target;
+    texts += '\0';
+  }
+  return texts;
+}
+
+namespace {
+
+void ApplyRestart(const RestartSetup& restart, SimulatedMachine& machine) {
+  machine.SetTempPath(kTemporaryFolder);
+  if (restart.tempPathFails) machine.FailTempPath();
+  if (!restart.keyExists) return;
+  const std::string key(kSessionManagerKey);
+  machine.AddKey(key);
+  for (int value = 0; value < 2; ++value) {
+    const std::string name(kRestartValueNames[value]);
+    const std::string list = PairTexts(restart.before, value) + '\0';
+    switch (restart.forms[value]) {
+      case RestartValueForm::kMissing:
+        break;
+      case RestartValueForm::kList:
+        machine.SetValue(key, name, kRegMultiSz, list);
+        break;
+      case RestartValueForm::kListWithExtraNul:
+        machine.SetValue(key, name, kRegMultiSz, "\\??\\D:\\x.tmp" + std::string(3, '\0'));
+        break;
+      case RestartValueForm::kGrowsOnce:
+        machine.SetValue(key, name, kRegMultiSz, list);
+        machine.GrowAfterSizeQuery(key, name, PairTexts(restart.before, value) + std::string(kGrownPair) + '\0');
+        break;
+      case RestartValueForm::kText:
+        machine.SetText(key, name, "\\??\\C:\\Program Files\\Quarbelt\\quarbelt.dll");
+        break;
+      case RestartValueForm::kUnclosed:
+        machine.SetValue(key, name, kRegMultiSz, "\\??\\D:\\x.tmp");
+        break;
+      case RestartValueForm::kOddCount:
+        machine.SetValue(key, name, kRegMultiSz, std::string("\\??\\D:\\x.tmp\0\0\\??\\D:\\y.tmp\0\0", 28));
+        break;
+      case RestartValueForm::kKeepsGrowing:
+        machine.SetValue(key, name, kRegMultiSz, list);
+        machine.GrowAtEveryDataQuery(key, name, std::string(kGrownPair));
+        break;
+      case RestartValueForm::kFailsToRead:
+        machine.SetValue(key, name, kRegMultiSz, list);
+        machine.FailValueQueriesWith(key, name, kJobRefusal);
+        break;
+    }
+  }
+}
+
+}  // namespace
 
 void Apply(const Arrangement& arrangement, SimulatedMachine& machine) {
   const std::string uninstallKey(kUninstallKey);
@@ -291,8 +378,17 @@ void Apply(const Arrangement& arrangement, SimulatedMachine& machine) {
     if (tree.copyRunsMs) {
       behaviour.copies.push_back({*tree.copyRunsMs, tree.copyRemovesEntry ? EntryPath(entry.number) : std::string()});
     }
+    // The started process leaves its pairs for the restart as it ends.
+    for (int value = 0; value < 2; ++value) {
+      const std::string texts = PairTexts(arrangement.restart.left, value);
+      if (!texts.empty()) {
+        behaviour.appendsAtEnd.push_back(
+            {std::string(kSessionManagerKey), std::string(kRestartValueNames[value]), texts});
+      }
+    }
     machine.SetProgramBehaviour(ProgramPath(entry.number), behaviour);
   }
+  ApplyRestart(arrangement.restart, machine);
   if (tree.jobRefused) machine.RefuseJobsWith(kJobRefusal);
   if (tree.waitFails) machine.FailWaitsWith(kWaitFailure);
   if (arrangement.logWritesFail) machine.FailLogAppendsWith(kErrorDiskFull);
@@ -345,6 +441,20 @@ std::string Describe(const Arrangement& arrangement) {
   if (tree.jobRefused) text += "; the job cannot be assigned";
   if (tree.waitFails) text += "; the wait fails";
   if (arrangement.logWritesFail) text += "\nThe log's writes fail";
+  const RestartSetup& restart = arrangement.restart;
+  text += "\nSession Manager key: ";
+  text += restart.keyExists ? "exists" : "missing";
+  for (int value = 0; value < 2; ++value) {
+    text += "; " + std::string(kRestartValueNames[value]) + " form " +
+            std::to_string(static_cast<int>(restart.forms[value]));
+  }
+  if (restart.tempPathFails) text += "; GetTempPathA fails";
+  for (const auto* pairs : {&restart.before, &restart.left}) {
+    text += pairs == &restart.before ? "\nPairs before the run:" : "\nPairs the uninstaller leaves:";
+    for (const auto& pair : *pairs) {
+      text += " [" + std::to_string(pair.value) + "] " + Printable(pair.source) + " -> " + Printable(pair.target);
+    }
+  }
   text += "\nFiles:\n";
   for (const auto& file : arrangement.files) {
     char attributes[16];

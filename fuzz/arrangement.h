@@ -40,6 +40,17 @@
 //     byte   the entry (an index, mod their count, into the entries
 //            above) that gets a QuietUninstallString; none without entries
 //     value  QuietUninstallString (heads as UninstallString's)
+//   byte   the work left for the restart, read with /wait: bit 0 the
+//          Session Manager key exists; bit 7 GetTempPathA fails
+//   byte   the values' forms (RestartValueForm, each % 9): bits 0-3
+//          PendingFileRenameOperations', bits 4-7 ...2's
+//   byte   pairs there before the run, count % 8, then one pair byte each
+//   byte   pairs the uninstaller leaves as it ends, count % 8, then one
+//          pair byte each
+// A pair byte: bits 0-2 the source (kRestartSources), bits 3-5 the target
+//   (kRestartTargets), bit 6 the value (PendingFileRenameOperations or
+//   ...2). A pair goes only into a value of the forms that hold pairs;
+//   into any other it is dropped.
 // A value:
 //   byte   bits 0-2 type (1, 1, 1, 4, 2, 3, 0, 7); bits 3-5 all set: the
 //          value name is misspelled
@@ -120,6 +131,59 @@ struct TreeSetup {
   std::uint32_t exitCode = 0;
 };
 
+// The form of a value of the work left for the restart.
+enum class RestartValueForm {
+  kMissing,
+  kList,               // the pairs and the NUL that closes the list
+  kListWithExtraNul,   // one NUL more at the end (holds no pairs of the uninstaller)
+  kGrowsOnce,          // a list that gains kGrownPair between its size and its data
+  // The check cannot be made: another type, not closed by two NULs, a
+  // source without a target, growing at every read, a read that fails.
+  kText,
+  kUnclosed,
+  kOddCount,
+  kKeepsGrowing,
+  kFailsToRead,
+};
+inline constexpr std::string_view kRestartValueNames[2] = {"PendingFileRenameOperations",
+                                                           "PendingFileRenameOperations2"};
+inline constexpr std::string_view kSessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+inline constexpr std::string_view kTemporaryFolder = "C:\\Users\\setup\\AppData\\Local\\Temp\\";
+inline constexpr std::array<std::string_view, 8> kRestartSources = {
+    "\\??\\C:\\Program Files\\Quarbelt\\quarbelt.dll",
+    "\\??\\C:\\Program Files\\Quarbelt",
+    "\\??\\C:\\Users\\setup\\AppData\\Local\\Temp\\~nsu.tmp\\Un_A.exe",
+    "\\??\\c:\\users\\SETUP\\appdata\\local\\temp\\x.tmp",
+    "C:\\Users\\setup\\AppData\\Local\\Temp\\plain.tmp",
+    "\\??\\C:\\Users\\setup\\AppData\\Local\\Temporary\\x",
+    "\\??\\C:\\Users\\setup\\AppData\\Local\\Temp",
+    "\\??\\D:\\Other\\file.txt"};
+inline constexpr std::array<std::string_view, 8> kRestartTargets = {
+    "",
+    "!\\??\\C:\\Program Files\\Quarbelt\\quarbelt.dll",
+    "\\??\\C:\\Users\\setup\\AppData\\Local\\Temp\\y.tmp",
+    "!\\??\\c:\\USERS\\setup\\AppData\\Local\\Temp\\z.tmp",
+    "\\??\\D:\\Other\\moved.txt",
+    "",
+    "!\\??\\C:\\Users\\setup\\AppData\\Local\\Temp",
+    "\\??\\C:\\Program Files\\Quarbelt\\new.dll"};
+// What a value that grows once gains: a pair of another program.
+inline constexpr std::string_view kGrownPair = std::string_view("\\??\\D:\\Grown\\g.tmp\0\0", 20);
+
+struct RestartPair {
+  std::string source;
+  std::string target;
+  int value = 0;  // 0 or 1
+};
+
+struct RestartSetup {
+  bool keyExists = false;
+  RestartValueForm forms[2] = {RestartValueForm::kMissing, RestartValueForm::kMissing};
+  bool tempPathFails = false;
+  std::vector<RestartPair> before;  // in values that hold pairs only
+  std::vector<RestartPair> left;    // likewise
+};
+
 struct Arrangement {
   UninstallKeyState uninstallKey = UninstallKeyState::kPresent;
   std::optional<std::string> windowsDirectory;  // none: the call fails
@@ -131,7 +195,13 @@ struct Arrangement {
   std::vector<std::string> arguments;           // the command line's, in order
   TreeSetup tree;
   bool logWritesFail = false;
+  RestartSetup restart;
 };
+
+// Whether a value of this form holds pairs (and the uninstaller's).
+bool HoldsPairs(RestartValueForm form);
+// The texts of pairs as a value holds them: source, NUL, target, NUL each.
+std::string PairTexts(const std::vector<RestartPair>& pairs, int value);
 
 Arrangement Decode(const std::uint8_t* data, std::size_t size);
 // Builds the arranged machine.

@@ -184,6 +184,40 @@ void ExpectWait(const TreeSetup& tree, std::uint32_t timeoutMs, Expectation& exp
   expect.waitExitCode = removedByStarted || removedByCopy ? 0 : 6;
 }
 
+// A path without the "\\??\\" that marks an NT path.
+std::string WithoutNtPrefix(const std::string& path) { return StartsWith(path, "\\??\\") ? path.substr(4) : path; }
+
+bool InTemporaryFolder(const std::string& path) {
+  const std::string folder = Fold(kTemporaryFolder);
+  const std::string folded = Fold(WithoutNtPrefix(path));
+  return folded.size() > folder.size() && StartsWith(folded, folder);
+}
+
+// The check of the work left for the restart, once the wait ended with
+// everything ended and the entry gone (exit code 0 so far).
+void ExpectRestartCheck(const RestartSetup& restart, Expectation& expect) {
+  const auto readable = [](RestartValueForm form) {
+    return HoldsPairs(form) || form == RestartValueForm::kListWithExtraNul;
+  };
+  if (restart.keyExists && !(readable(restart.forms[0]) && readable(restart.forms[1]))) {
+    expect.restartNotChecked = true;
+    expect.restartLines = 1;
+    return;
+  }
+  expect.restartReadAfter = true;
+  // Every pair the uninstaller leaves is new: none of them was there in
+  // the same number before (the model's values add, never remove).
+  expect.restartLines = std::max<std::size_t>(restart.left.size(), 1);
+  expect.temporaryFolderAsked = !restart.left.empty();
+  for (const auto& pair : restart.left) {
+    std::string target = pair.target;
+    if (StartsWith(target, "!")) target.erase(0, 1);
+    const bool harmless =
+        !restart.tempPathFails && InTemporaryFolder(pair.source) && (pair.target.empty() || InTemporaryFolder(target));
+    if (!harmless) expect.waitExitCode = 10;
+  }
+}
+
 }  // namespace
 
 Expectation Expect(const Arrangement& arrangement) {
@@ -238,6 +272,10 @@ Expectation Expect(const Arrangement& arrangement) {
         for (auto& command : commands) command += " " + expect.switches.uninstallArgs;
       }
       expect.commands = commands;
+      if (expect.switches.wait) {
+        expect.restartReadBefore = true;
+        if (expect.waitAllEnded && expect.waitExitCode == 0) ExpectRestartCheck(arrangement.restart, expect);
+      }
       // A watched start is the machine's own; WinExec's answer may be forced.
       if (!arrangement.winExecResult || expect.switches.wait) {
         const std::string program = ProgramPath(expect.foundNumber);

@@ -61,9 +61,19 @@ struct Expectation {
 
   SwitchesExpected switches;
   // With /wait, once the found entry's command has started: whether the
-  // wait sees everything end, and the exit code then (0, 6 or 7).
+  // wait sees everything end, and the exit code then (0, 6, 7 or 10).
   bool waitAllEnded = false;
   unsigned waitExitCode = 0;
+  // With /wait and the found entry's command about to start: the work left
+  // for the restart is read before the start, and again when the wait
+  // ended with the entry gone and the first reading could be used. The
+  // log then has restartLines lines that begin with "at restart"; 10
+  // replaces the 0 when a new pair lies outside the temporary folder.
+  bool restartReadBefore = false;
+  bool restartReadAfter = false;
+  std::size_t restartLines = 0;
+  bool restartNotChecked = false;
+  bool temporaryFolderAsked = false;
   bool logWritesFail = false;
 };
 

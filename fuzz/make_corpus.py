@@ -58,9 +58,30 @@ def tree(runs=RUNS_0, copy_runs=None, removes=0):
     time, a copy's (None: no copy), and who removes the entry."""
     return runs | ((0 if copy_runs is None else copy_runs + 1) << 3) | removes
 
+# Forms of the two values of the work left for the restart (RestartValueForm).
+(MISSING_VALUE, LIST, LIST_EXTRA_NUL, GROWS_ONCE, TEXT_VALUE, UNCLOSED, ODD_COUNT, KEEPS_GROWING,
+ FAILS_TO_READ) = range(9)
+# Sources and targets of pairs (indices into kRestartSources, kRestartTargets).
+DLL, FOLDER, TEMP_COPY, TEMP_OTHER_CASE, TEMP_PLAIN, TEMPORARY_LOOKALIKE, TEMP_ITSELF, OTHER_DRIVE = range(8)
+DELETE, REPLACE_DLL, TEMP_TARGET, REPLACE_TEMP, MOVE_OTHER, DELETE_TOO, REPLACE_TEMP_ITSELF, NEW_DLL = range(8)
+
+
+def pair(source, target=DELETE, second=False):
+    return source | (target << 3) | (0x40 if second else 0)
+
+
+def restart(key=True, forms=(LIST, LIST), temp_fails=False, before=(), left=()):
+    """The work left for the restart: the key, the values' forms, the pairs
+    there before the run and those the uninstaller leaves."""
+    flags = (1 if key else 0) | (0x80 if temp_fails else 0)
+    return bytes([flags, forms[0] | (forms[1] << 4), len(before)] + list(before) + [len(left)] + list(left))
+
+
 def machine(key=PRESENT, directory=DEFAULT_DIR, shortcut=ARCHIVE, bystanders=0, entries=(), win_exec=0,
-            dir_length=0, pattern=b"", arguments=None, process_tree=0, failures=0, exit_code=0, quiet=()):
-    """quiet: (index into entries, value) pairs, each a QuietUninstallString."""
+            dir_length=0, pattern=b"", arguments=None, process_tree=0, failures=0, exit_code=0, quiet=(),
+            pending=None):
+    """quiet: (index into entries, value) pairs, each a QuietUninstallString.
+    pending: restart(...), the work left for the restart."""
     data = bytes([key, directory])
     if directory == CUSTOM_DIR:
         data += bytes([dir_length & 0xFF, dir_length >> 8, len(pattern)]) + pattern
@@ -73,10 +94,12 @@ def machine(key=PRESENT, directory=DEFAULT_DIR, shortcut=ARCHIVE, bystanders=0, 
     if arguments is None:
         return data
     data += bytes([len(arguments)] + list(arguments) + [process_tree, failures | (exit_code << 3)])
-    if quiet:
+    if quiet or pending is not None:
         data += bytes([len(quiet)])
         for index, quiet_value in quiet:
             data += bytes([index]) + quiet_value
+    if pending is not None:
+        data += pending
     return data
 
 def found(number, head=QUARBELT_24, command_head=PROGRAM_WITH_ARGUMENT, program=True, **more):
@@ -180,6 +203,35 @@ SEEDS = {
     "uninstall_args_empty": machine(entries=[found(1)], arguments=[UNINSTALL_ARGS_EMPTY, SILENT]),
     "wait_runs_out_lists_processes": machine(entries=[found(1)], arguments=[WAIT_2, LOG, SILENT],
                                             process_tree=tree(RUNS_600000, RUNS_5000, COPY_REMOVES)),
+    # The work left for the restart.
+    "restart_file_left_ends_with_10": machine(
+        entries=[found(1)], arguments=[WAIT, LOG, SILENT], process_tree=tree(RUNS_1999, None, STARTED_REMOVES),
+        pending=restart(before=[pair(OTHER_DRIVE, MOVE_OTHER)], left=[pair(DLL), pair(FOLDER), pair(TEMP_COPY)])),
+    "restart_window_shows_10": machine(
+        entries=[found(1)], arguments=[WAIT, LOG], process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES),
+        pending=restart(key=False, left=[pair(OTHER_DRIVE, REPLACE_DLL, second=True)])),
+    "restart_temporary_folder_only": machine(
+        entries=[found(1)], arguments=[WAIT, LOG], process_tree=tree(RUNS_1999, None, STARTED_REMOVES),
+        pending=restart(forms=(GROWS_ONCE, LIST_EXTRA_NUL),
+                        left=[pair(TEMP_COPY), pair(TEMP_OTHER_CASE, REPLACE_TEMP), pair(TEMP_PLAIN, TEMP_TARGET)])),
+    "restart_same_pair_again_and_lookalikes": machine(
+        entries=[found(1)], arguments=[WAIT_600, LOG, SILENT], process_tree=tree(RUNS_1999, None, STARTED_REMOVES),
+        pending=restart(temp_fails=False, before=[pair(DLL), pair(TEMP_ITSELF, second=True)],
+                        left=[pair(DLL, second=True), pair(TEMPORARY_LOOKALIKE), pair(TEMP_COPY, REPLACE_TEMP_ITSELF)])),
+    "restart_temporary_folder_unknown": machine(
+        entries=[found(1)], arguments=[WAIT, LOG, SILENT], process_tree=tree(RUNS_1999, None, STARTED_REMOVES),
+        pending=restart(forms=(MISSING_VALUE, LIST), temp_fails=True, left=[pair(TEMP_COPY)])),
+    "restart_not_checked_text_and_growing": machine(
+        entries=[found(1)], arguments=[WAIT, LOG, SILENT], process_tree=tree(RUNS_1999, None, STARTED_REMOVES),
+        pending=restart(forms=(TEXT_VALUE, KEEPS_GROWING), left=[pair(DLL)])),
+    "restart_not_checked_unclosed_odd_failing": machine(
+        entries=[found(1)], arguments=[WAIT, LOG], process_tree=tree(RUNS_1999, None, STARTED_REMOVES),
+        pending=restart(forms=(ODD_COUNT, FAILS_TO_READ), left=[pair(DLL)])),
+    "restart_unclosed_then_runs_out": machine(
+        entries=[found(1)], arguments=[WAIT_2, LOG, SILENT], process_tree=tree(RUNS_5000, None, STARTED_REMOVES),
+        pending=restart(forms=(UNCLOSED, LIST), left=[pair(DLL, second=True)])),
+    "restart_values_without_wait": machine(
+        entries=[found(1)], arguments=[LOG, SILENT], pending=restart(before=[pair(DLL)], left=[pair(FOLDER)])),
 }
 
 # Inputs on which the program once broke, or breaks, a rule; replayed by

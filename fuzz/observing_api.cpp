@@ -1,6 +1,7 @@
 #include "observing_api.h"
 
 #include "invariant.h"
+#include "registry/pending_operations.h"
 
 namespace tamsel::fuzz {
 namespace {
@@ -25,7 +26,13 @@ Status ObservingApi::RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_
   Require(root == kHkeyLocalMachine, "RegOpenKeyExA: keys are opened below HKEY_LOCAL_MACHINE");
   Require(subKey != nullptr && result != nullptr, "RegOpenKeyExA: a path and a place for the handle");
   Require(options == 0, "RegOpenKeyExA: options 0");
-  Require(samDesired == kAllSpecificKeyRights, "RegOpenKeyExA: access mask 0x3F");
+  // The work left for the restart is read with the right to read values
+  // alone; every other key with the six specific rights.
+  if (Text(subKey) == kSessionManagerKeyPath) {
+    Require(samDesired == kKeyQueryValue, "RegOpenKeyExA: the Session Manager key with KEY_QUERY_VALUE alone");
+  } else {
+    Require(samDesired == kAllSpecificKeyRights, "RegOpenKeyExA: access mask 0x3F");
+  }
   // Only the Uninstall key may stay open while an entry is read.
   Require(open_.size() <= 1, "RegOpenKeyExA: an entry's key was left open before the next open (" +
                                  std::to_string(open_.size()) + " open)");
@@ -139,6 +146,14 @@ void ObservingApi::CloseLogFile(LogFile log) {
 LocalTime ObservingApi::GetLocalTime() {
   logCalls_.push_back("GetLocalTime");
   return machine_.GetLocalTime();
+}
+
+// --- Work left for the restart ---
+
+std::uint32_t ObservingApi::GetTempPathA(std::uint32_t size, char* buffer) {
+  calls_.push_back("GetTempPathA");
+  Require(buffer != nullptr && size > 0, "GetTempPathA: a buffer");
+  return machine_.GetTempPathA(size, buffer);
 }
 
 }  // namespace tamsel::fuzz

@@ -41,6 +41,9 @@ constexpr unsigned kExitHelp = 0;
 
 const std::string kWaitingMessage =
     "\nWaiting for the previous version's uninstaller to finish...\n\nSetup continues when it is done.";
+const std::string kRestartPendingMessage =
+    "\nThe previous version was removed, but some of its\nfiles are removed only when Windows restarts.\n"
+    "Restart Windows before installing the new version.\nClick button to continue setup...";
 const std::string kLogStamp = "2024-05-06 07:08:09.010 ";
 const std::string kLogFirstLine = "tamsel 1.0.0, command line: tamsel.exe";
 
@@ -76,8 +79,12 @@ struct Run {
     return !api.Starts().empty() &&
            static_cast<std::int32_t>(api.Starts().front().answer) > static_cast<std::int32_t>(kStartedAbove);
   }
-  // The entry is read again after a wait that saw everything end.
-  bool ReadsEntryAgain() const { return Waits() && Started() && expect.waitAllEnded; }
+  // The entry is read again after the wait, whatever its end.
+  bool ReadsEntryAgain() const { return Waits() && Started(); }
+  // The work left for the restart is read again after the wait.
+  bool ReadsRestartAgain() const { return Waits() && Started() && expect.restartReadAfter; }
+  // The run ends with 10, in the window at the click after the message.
+  bool RestartPending() const { return Waits() && Started() && expect.waitExitCode == 10; }
   // The exit code the run must end with.
   unsigned FinalExitCode() const {
     switch (expect.outcome) {
@@ -132,7 +139,11 @@ void CheckRegistryReads(const Run& run) {
     for (int number = 1; number <= last; ++number) expected.push_back(EntryPath(number));
     if (expect.outcome == Outcome::kFound && expect.readsQuiet) expected.push_back(EntryPath(expect.foundNumber));
     if (expect.outcome == Outcome::kFound && commandRead) expected.push_back(EntryPath(expect.foundNumber));
+    if (expect.outcome == Outcome::kFound && expect.restartReadBefore) {
+      expected.push_back(std::string(kSessionManagerKey));
+    }
     if (run.ReadsEntryAgain()) expected.push_back(EntryPath(expect.foundNumber));
+    if (run.ReadsRestartAgain()) expected.push_back(std::string(kSessionManagerKey));
   }
   Require(run.api.OpenedPaths() == expected,
           "keys opened: the Uninstall key, then entries 1.." +
@@ -160,6 +171,10 @@ void CheckRegistryReads(const Run& run) {
               "UninstallString is read from the found entry");
       Require(quietSeen == expect.readsQuiet, "with /silent the QuietUninstallString is read first");
       commandSeen = true;
+    } else if (query.valueName == kRestartValueNames[0] || query.valueName == kRestartValueNames[1]) {
+      Require(expect.restartReadBefore, "the work left for the restart is read only with /wait, after \"Found\"");
+      Require(query.path.empty() || query.path == kSessionManagerKey,
+              "the work left for the restart is read from the Session Manager key");
     } else {
       Require(query.valueName == "DisplayName",
               "only DisplayName, QuietUninstallString and UninstallString are read, not \"" + query.valueName + "\"");
@@ -171,8 +186,10 @@ void CheckRegistryReads(const Run& run) {
       }
     }
     if (!query.sizeQuery) {
-      Require(i > 0 && queries[i - 1].sizeQuery && queries[i - 1].valueName == query.valueName &&
-                  queries[i - 1].path == query.path,
+      // A value that grew since its size was asked is asked for its data
+      // again.
+      Require(i > 0 && queries[i - 1].valueName == query.valueName && queries[i - 1].path == query.path &&
+                  (queries[i - 1].sizeQuery || query.path == kSessionManagerKey),
               "a value's data is queried right after its size");
     }
   }
@@ -205,6 +222,14 @@ void CheckCallOrder(const Run& run) {
     next("RegQueryValueExA");
     expectNext("RegCloseKey", "after reading " + what);
   };
+  // Both values, each size first and data as often as it grew; a missing
+  // key is not queried.
+  const auto readRestart = [&](const std::string& when) {
+    expectNext("RegOpenKeyExA", "to read the work left for the restart " + when);
+    while (next("RegQueryValueExA")) {
+    }
+    expectNext("RegCloseKey", "after reading the work left for the restart " + when);
+  };
 
   expectNext("RegOpenKeyExA", "to open the Uninstall key");
   if (expect.outcome != Outcome::kHkeyError) {
@@ -215,6 +240,7 @@ void CheckCallOrder(const Run& run) {
     if (expect.readsQuiet) read("the QuietUninstallString");
     if (CommandRead(run)) read("the UninstallString");
     expectNext("RegCloseKey", "to close the Uninstall key");
+    if (run.Waits()) readRestart("before the start");
     expectNext(run.Waits() ? "StartWatched" : "WinExec", "to start the command");
   }
   if (expect.shortcutLookedFor) {
@@ -225,7 +251,10 @@ void CheckCallOrder(const Run& run) {
     if (!run.Silent()) expectNext("SetWindowPos", "to leave the topmost band before the wait");
     expectNext("WaitWatched", "to wait for the uninstall command");
     if (run.ReadsEntryAgain()) read("the found entry's DisplayName again");
+    if (run.ReadsRestartAgain()) readRestart("after the wait");
+    if (run.ReadsRestartAgain() && expect.temporaryFolderAsked) expectNext("GetTempPathA", "for new pairs");
     expectNext("CloseWatch", "after the wait");
+    if (run.RestartPending() && !run.Silent()) expectNext("SetWindowPos", "to bring the window back to the front");
   }
   Require(at == calls.size(), "the first click makes no call after call " + std::to_string(at) + " (" +
                                   (at < calls.size() ? calls[at] : std::string()) + ")");
@@ -265,11 +294,13 @@ void CheckStart(const Run& run) {
 
   if (run.Silent()) return;  // the window's side is checked below
   if (started) {
-    const std::vector<std::string> captions =
+    std::vector<std::string> captions =
         run.Waits() ? std::vector<std::string>{kFirstMessage, kWaitingMessage} : std::vector<std::string>{kFirstMessage};
+    if (run.RestartPending()) captions.push_back(kRestartPendingMessage);
     Require(run.form.captions == captions, run.Waits() ? "once started, the window says that it waits"
                                                        : "no second message once started");
-    Require(run.mod.ButtonState == kStateContinue, "ButtonState stays \"Continue\" when the program ends at once");
+    Require(run.mod.ButtonState == (run.RestartPending() ? kStateEnd : kStateContinue),
+            "ButtonState stays \"Continue\" when the program ends at once, \"End\" after the message of 10");
   } else {
     Require(run.form.exitCodes.empty(), "a failed start does not end the program (" + answer + ")");
     Require(run.mod.MessageText == kStartFailure, "a failed start shows the start-failure message");
@@ -302,12 +333,19 @@ void CheckWait(const Run& run) {
     Require(positions.empty(), "with /silent no window is stacked");
     return;
   }
-  Require(positions.size() == 2, "SetWindowPos is called at load and before the wait");
-  const auto& call = positions.back();
+  Require(positions.size() == (run.RestartPending() ? 3u : 2u),
+          "SetWindowPos is called at load and before the wait (and for 10 after it)");
+  if (run.RestartPending()) {
+    const auto& front = positions.back();
+    Require(front.insertAfter == kHwndTopmost && front.flags == (kSwpNoMove | kSwpNoSize),
+            "for 10 the window comes back to the front: SetWindowPos(HWND_TOPMOST, SWP_NOMOVE | SWP_NOSIZE)");
+    Require(run.form.buttonEnabled, "for 10 the button is enabled again");
+  }
+  const auto& call = positions[1];
   Require(call.window == RecordingForm::kHandle && call.insertAfter == kHwndNoTopmost && call.x == 0 && call.y == 0 &&
               call.cx == 0 && call.cy == 0 && call.flags == (kSwpNoMove | kSwpNoSize | kSwpNoActivate),
           "SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)");
-  Require(!run.form.buttonEnabled, "the button is disabled while the program waits");
+  Require(run.RestartPending() || !run.form.buttonEnabled, "the button is disabled while the program waits");
 }
 
 void CheckShortcut(const Run& run) {
@@ -394,6 +432,9 @@ void CheckLog(const Run& run) {
   }
   std::size_t entryLines = 0;
   std::size_t stillLines = 0;
+  std::size_t restartLines = 0;
+  std::size_t notCheckedLines = 0;
+  std::size_t afterTimeLines = 0;
   std::string lastText;
   std::size_t lines = 0;
   for (std::size_t at = 0; at < content.size();) {
@@ -408,6 +449,9 @@ void CheckLog(const Run& run) {
     if (lines == 0) Require(text.compare(0, kLogFirstLine.size(), kLogFirstLine) == 0, "the log begins with the version");
     if (text.compare(0, 9, "ST5UNST #") == 0 && text.find(": DisplayName") != std::string::npos) ++entryLines;
     if (text.compare(0, 9, "ST5UNST #") == 0 && text.find(": key did not open") != std::string::npos) ++entryLines;
+    if (text.compare(0, 10, "at restart") == 0) ++restartLines;
+    if (text.rfind("at restart: not checked, ", 0) == 0) ++notCheckedLines;
+    if (text.rfind("after the time ran out, ", 0) == 0) ++afterTimeLines;
     if (text.compare(0, 15, "still running: ") == 0) {
       Require(lastText.compare(0, 5, "wait ") == 0 || lastText.compare(0, 15, "still running: ") == 0,
               "what still runs is listed right after the wait's end");
@@ -421,6 +465,14 @@ void CheckLog(const Run& run) {
   const bool endedWith7 = run.Waits() && run.Started() && !run.expect.waitAllEnded;
   Require(endedWith7 == (stillLines > 0),
           endedWith7 ? "a wait that ends with 7 lists what still runs" : "only a wait that ends with 7 lists processes");
+  Require(afterTimeLines == (endedWith7 ? 1u : 0u), "after a 7 (only) the log says whether the entry is still there");
+  const bool checked = run.Waits() && run.Started() && run.expect.waitAllEnded &&
+                       (run.expect.restartReadAfter || run.expect.restartNotChecked);
+  Require(restartLines == (checked ? run.expect.restartLines : 0u),
+          "one \"at restart\" line per new pair (or one saying there is none, or why not checked): " +
+              std::to_string(restartLines) + " for " + std::to_string(checked ? run.expect.restartLines : 0u));
+  Require(notCheckedLines == (checked && run.expect.restartNotChecked ? 1u : 0u),
+          "\"not checked\" exactly when a value cannot be read");
   const unsigned exitCode = run.form.exitCodes.empty() ? 0 : run.form.exitCodes.back();
   Require(lastText == "exit code " + std::to_string(exitCode), "the log ends with the exit code, not \"" + lastText + "\"");
   const Expectation& expect = run.expect;
@@ -456,7 +508,7 @@ void CheckFirstClick(const Run& run, std::size_t callsAtEnd) {
     Require(callsAtEnd == run.api.Calls().size(), "nothing runs after the program ends");
     return;
   }
-  if (run.Started()) {
+  if (run.Started() && !run.RestartPending()) {
     Require(run.form.exitCodes == std::vector<unsigned>{run.FinalExitCode()},
             "a started command ends the program with " + std::to_string(run.FinalExitCode()));
   }
@@ -477,7 +529,8 @@ void CheckFirstClick(const Run& run, std::size_t callsAtEnd) {
     return;
   }
   Require(run.mod.ButtonState == kStateEnd, "a click that does not end the program leaves \"End\"");
-  Require(run.form.captions.size() == 2 && run.form.captions.back() == run.mod.MessageText,
+  Require(run.form.captions.size() == (run.RestartPending() ? 3u : 2u) &&
+              run.form.captions.back() == run.mod.MessageText,
           "the failure message is put into the label once");
 }
 

@@ -41,6 +41,17 @@ std::string_view FolderOf(std::string_view path) {
   return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
 }
 
+// GetWindowsDirectoryA's and GetTempPathA's answer: the characters written,
+// or the size needed (NUL counted) and nothing written, or 0 for no folder.
+std::uint32_t AnswerFolder(const std::optional<std::string>& folder, char* buffer, std::uint32_t size) {
+  if (!folder) return 0;
+  const auto length = static_cast<std::uint32_t>(folder->size());
+  if (buffer == nullptr || size <= length) return length + 1;
+  std::memcpy(buffer, folder->data(), length);
+  buffer[length] = '\0';
+  return length;
+}
+
 bool IsAbsolute(std::string_view path) {
   return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
 }
@@ -451,12 +462,7 @@ void SimulatedMachine::EndProcessesDue() {
 
 std::uint32_t SimulatedMachine::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
   calls_.push_back("GetWindowsDirectoryA");
-  if (!windowsDirectory_) return 0;
-  const auto length = static_cast<std::uint32_t>(windowsDirectory_->size());
-  if (buffer == nullptr || size <= length) return length + 1;
-  std::memcpy(buffer, windowsDirectory_->data(), length);
-  buffer[length] = '\0';
-  return length;
+  return AnswerFolder(windowsDirectory_, buffer, size);
 }
 
 bool SimulatedMachine::PlainFileExists(const char* path) {
@@ -537,12 +543,7 @@ LocalTime SimulatedMachine::GetLocalTime() {
 
 std::uint32_t SimulatedMachine::GetTempPathA(std::uint32_t size, char* buffer) {
   calls_.push_back("GetTempPathA");
-  if (!tempPath_) return 0;
-  const auto length = static_cast<std::uint32_t>(tempPath_->size());
-  if (buffer == nullptr || size <= length) return length + 1;
-  std::memcpy(buffer, tempPath_->data(), length);
-  buffer[length] = '\0';
-  return length;
+  return AnswerFolder(tempPath_, buffer, size);
 }
 
 }  // namespace tamsel

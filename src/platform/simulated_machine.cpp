@@ -139,11 +139,12 @@ void SimulatedMachine::ReportSizeAtNextSizeQuery(std::string_view path, std::str
 void SimulatedMachine::AppendToMultiText(std::string_view path, std::string_view name, std::string_view texts) {
   Value& value = CreateKey(path).values[std::string(name)];
   value.type = kRegMultiSz;
-  // The list's closing NUL moves behind the new texts; a list stored
-  // without one gets one, and an empty list stored as NULs alone is
-  // replaced.
-  if (value.bytes.find_first_not_of('\0') == std::string::npos) value.bytes.clear();
-  if (!value.bytes.empty() && value.bytes.back() == '\0') value.bytes.pop_back();
+  // The list's closing NUL (the second of two at the end) moves behind the
+  // new texts; texts stored without one get one, and an empty list stored
+  // as NULs alone is replaced.
+  const std::string& bytes = value.bytes;
+  if (bytes.find_first_not_of('\0') == std::string::npos) value.bytes.clear();
+  if (bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' && bytes[bytes.size() - 2] == '\0') value.bytes.pop_back();
   value.bytes += texts;
   value.bytes.push_back('\0');
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tamsel {
 namespace {
@@ -49,6 +51,79 @@ TEST(SimulatedMachineTest, ReportedSizeAnswersNextSizeQueryOnly) {
   EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
   EXPECT_EQ(size, 3u);
   m.RegCloseKey(key);
+}
+
+// A value's type and bytes as the machine holds them now.
+std::pair<std::uint32_t, std::string> Stored(SimulatedMachine& m, const char* path, const char* name) {
+  RegKey key = 0;
+  m.RegOpenKeyExA(kHkeyLocalMachine, path, 0, kKeyQueryValue, &key);
+  std::uint32_t type = 0, size = 0;
+  m.RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
+  std::string bytes(size, '\0');
+  m.RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<std::uint8_t*>(bytes.data()), &size);
+  m.RegCloseKey(key);
+  return {type, bytes.substr(0, size)};
+}
+
+TEST(SimulatedMachineTest, TextsAreAddedBeforeTheListsClosingNul) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::optional<std::string> stored;  // none: no value
+    std::string expected;
+  } cases[] = {
+      {"no value yet", std::nullopt, "a\0\0\0"s},
+      {"an empty list", "\0"s, "a\0\0\0"s},
+      {"an empty list of two NULs", "\0\0"s, "a\0\0\0"s},
+      {"a list with a delete", "b\0\0\0"s, "b\0\0a\0\0\0"s},
+      {"a list with a rename", "b\0c\0\0"s, "b\0c\0a\0\0\0"s},
+      {"texts without the closing NUL", "b\0c\0"s, "b\0c\0a\0\0\0"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    if (c.stored) m.SetValue("SYSTEM\\K", "P", kRegMultiSz, *c.stored);
+    m.AppendToMultiText("SYSTEM\\K", "P", "a\0\0"s);
+    EXPECT_EQ(Stored(m, "SYSTEM\\K", "P"), std::make_pair(kRegMultiSz, c.expected));
+  }
+}
+
+TEST(SimulatedMachineTest, AValueThatGrowsAtEveryDataQueryNeverFits) {
+  using namespace std::string_literals;
+  SimulatedMachine m;
+  m.SetValue("SYSTEM\\K", "P", kRegMultiSz, "a\0\0\0"s);
+  m.GrowAtEveryDataQuery("SYSTEM\\K", "P", "b\0\0"s);
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SYSTEM\\K", 0, kKeyQueryValue, &key), 0);
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExA(key, "P", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 4u);  // a size query does not make it grow
+  for (const std::uint32_t grown : {7u, 10u, 13u}) {
+    std::string buffer(size, '\0');
+    EXPECT_EQ(m.RegQueryValueExA(key, "P", nullptr, &type, reinterpret_cast<std::uint8_t*>(buffer.data()), &size),
+              kErrorMoreData);
+    EXPECT_EQ(size, grown);
+  }
+  m.RegCloseKey(key);
+}
+
+TEST(SimulatedMachineTest, ArrangedQueryFailuresAndTheTemporaryFolder) {
+  SimulatedMachine m;
+  m.SetText("SYSTEM\\K", "P", "x");
+  m.FailValueQueriesWith("SYSTEM\\K", "P", kErrorAccessDenied);
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SYSTEM\\K", 0, kKeyQueryValue, &key), 0);
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExA(key, "P", nullptr, &type, nullptr, &size), kErrorAccessDenied);
+  m.RegCloseKey(key);
+
+  char folder[261] = {};
+  EXPECT_EQ(m.GetTempPathA(sizeof folder, folder), 34u);
+  EXPECT_EQ(std::string(folder), "C:\\Users\\setup\\AppData\\Local\\Temp\\");
+  m.SetTempPath("D:\\T\\");
+  EXPECT_EQ(m.GetTempPathA(sizeof folder, folder), 5u);
+  m.FailTempPath();
+  EXPECT_EQ(m.GetTempPathA(sizeof folder, folder), 0u);
 }
 
 TEST(SimulatedMachineTest, OpenKeysListsEachOpenHandle) {

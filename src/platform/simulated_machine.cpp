@@ -41,6 +41,17 @@ std::string_view FolderOf(std::string_view path) {
   return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
 }
 
+// GetWindowsDirectoryA's and GetTempPathA's answer: the characters written,
+// or the size needed (NUL counted) and nothing written, or 0 for no folder.
+std::uint32_t AnswerFolder(const std::optional<std::string>& folder, char* buffer, std::uint32_t size) {
+  if (!folder) return 0;
+  const auto length = static_cast<std::uint32_t>(folder->size());
+  if (buffer == nullptr || size <= length) return length + 1;
+  std::memcpy(buffer, folder->data(), length);
+  buffer[length] = '\0';
+  return length;
+}
+
 bool IsAbsolute(std::string_view path) {
   return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
 }
@@ -128,11 +139,12 @@ void SimulatedMachine::ReportSizeAtNextSizeQuery(std::string_view path, std::str
 void SimulatedMachine::AppendToMultiText(std::string_view path, std::string_view name, std::string_view texts) {
   Value& value = CreateKey(path).values[std::string(name)];
   value.type = kRegMultiSz;
-  // The list's closing NUL moves behind the new texts; a list stored
-  // without one gets one, and an empty list stored as NULs alone is
-  // replaced.
-  if (value.bytes.find_first_not_of('\0') == std::string::npos) value.bytes.clear();
-  if (!value.bytes.empty() && value.bytes.back() == '\0') value.bytes.pop_back();
+  // The list's closing NUL (the second of two at the end) moves behind the
+  // new texts; texts stored without one get one, and an empty list stored
+  // as NULs alone is replaced.
+  const std::string& bytes = value.bytes;
+  if (bytes.find_first_not_of('\0') == std::string::npos) value.bytes.clear();
+  if (bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' && bytes[bytes.size() - 2] == '\0') value.bytes.pop_back();
   value.bytes += texts;
   value.bytes.push_back('\0');
 }
@@ -451,12 +463,7 @@ void SimulatedMachine::EndProcessesDue() {
 
 std::uint32_t SimulatedMachine::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
   calls_.push_back("GetWindowsDirectoryA");
-  if (!windowsDirectory_) return 0;
-  const auto length = static_cast<std::uint32_t>(windowsDirectory_->size());
-  if (buffer == nullptr || size <= length) return length + 1;
-  std::memcpy(buffer, windowsDirectory_->data(), length);
-  buffer[length] = '\0';
-  return length;
+  return AnswerFolder(windowsDirectory_, buffer, size);
 }
 
 bool SimulatedMachine::PlainFileExists(const char* path) {
@@ -537,12 +544,7 @@ LocalTime SimulatedMachine::GetLocalTime() {
 
 std::uint32_t SimulatedMachine::GetTempPathA(std::uint32_t size, char* buffer) {
   calls_.push_back("GetTempPathA");
-  if (!tempPath_) return 0;
-  const auto length = static_cast<std::uint32_t>(tempPath_->size());
-  if (buffer == nullptr || size <= length) return length + 1;
-  std::memcpy(buffer, tempPath_->data(), length);
-  buffer[length] = '\0';
-  return length;
+  return AnswerFolder(tempPath_, buffer, size);
 }
 
 }  // namespace tamsel

@@ -228,7 +228,8 @@ class WindowsApi {
   // Writes the temporary folder (with its trailing backslash) and a NUL
   // into buffer. Fits: the characters written, NUL not counted. Too long
   // for size (also size 0 with no buffer): the size needed, NUL counted,
-  // and buffer untouched. Failure: 0.
+  // and nothing written past size. Failure: 0. The answer is at most
+  // MAX_PATH + 1 (261).
   virtual std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) = 0;
 };
 

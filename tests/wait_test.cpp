@@ -173,14 +173,17 @@ TEST(WaitTest, SilentWaitTouchesNoWindow) {
   EXPECT_TRUE(m.WindowPosCalls().empty());
 }
 
-TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
+TEST(WaitTest, StartFailureIsExit3Or11WithTheUsualMessageAndNoWait) {
   const struct {
     const char* name;
     std::function<void(SimulatedMachine&)> arrange;
+    unsigned exitCode;
   } cases[] = {
-      {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone\\unins.exe"); }},
-      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }},
-      {"CreateProcessA refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }},
+      {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone\\unins.exe"); },
+       kExitProgramMissing},
+      {"folder missing", [](auto& m) { m.FailWatchedStartsWith(kErrorPathNotFound); }, kExitProgramMissing},
+      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure},
+      {"CreateProcessA refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, kExitStartFailure},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +201,7 @@ TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
     EXPECT_EQ(m.WindowPosCalls().size(), 1u);  // only the load's topmost call
     EXPECT_FALSE(m.FileExists(kShortcut));      // removed whatever the start's result
     program.frm.cmdOK_Click();
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitStartFailure});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
 
     SimulatedMachine silentMachine;
     ArrangeFound(silentMachine);
@@ -206,7 +209,7 @@ TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
     SwitchedProgram silent(silentMachine, Parse({"/wait=30", "/silent"}));
     silent.mod.Main();
     EXPECT_EQ(silent.form.events, std::vector<std::string>{"end"});
-    EXPECT_EQ(silent.form.exitCodes, std::vector<unsigned>{kExitStartFailure});
+    EXPECT_EQ(silent.form.exitCodes, std::vector<unsigned>{c.exitCode});
   }
 }
 
@@ -221,12 +224,32 @@ std::vector<std::string> LogLinesBeginningWith(const std::string& log, const std
   constexpr std::size_t kStampLength = 24;  // "YYYY-MM-DD HH:MM:SS.mmm "
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < log.size();) {
-    const std::size_t end = log.find("\r\n", at);
-    const std::string text = log.substr(at + kStampLength, end - at - kStampLength);
+    // A last line without its line end is still a line, and the last.
+    const std::size_t end = std::min(log.find("\r\n", at), log.size());
+    const std::string text = log.substr(std::min(at + kStampLength, end), end - std::min(at + kStampLength, end));
     if (text.starts_with(prefix)) lines.push_back(text);
     at = end + 2;
   }
   return lines;
+}
+
+TEST(WaitTest, LogLinesAreReadAlsoWithoutTheLastLineEnd) {
+  const std::string stamp = "2024-05-06 07:08:09.010 ";
+  const struct {
+    const char* name;
+    std::string log;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"every line ended", stamp + "a\r\n" + stamp + "b\r\n", {"a", "b"}},
+      {"the last line without its end", stamp + "a\r\n" + stamp + "b", {"a", "b"}},
+      {"a cut stamp", stamp + "a\r\n2024-05", {"a", ""}},
+      {"bare line feeds only", stamp + "a\n" + stamp + "b\n", {"a\n" + stamp + "b\n"}},
+      {"empty", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LogLinesBeginningWith(c.log, ""), c.lines);
+  }
 }
 
 TEST(WaitTest, AWaitThatEndsWith7ListsWhatStillRuns) {

@@ -35,10 +35,12 @@ void FrmTamsel::cmdOK_Click() {
       ShowFailure(kNotFoundMessage, kExitNotFound);
     } else if (outcome == kOutcomeFound) {
       if (RunUninstallCommand()) {
-        mod_.EndRun(mod_.Switches.wait ? WaitForUninstall() : kExitUninstallStarted);
+        // /check waits for nothing: nothing was started.
+        mod_.EndRun(mod_.Switches.wait && !mod_.Switches.check ? WaitForUninstall() : kExitUninstallStarted);
         return;
       }
-      ShowFailure(kStartFailureMessage, kExitStartFailure);
+      // 3, or 11 when the program is not there: the same message.
+      ShowFailure(kStartFailureMessage, StartFailure);
     }
   } else if (state == kStateEnd) {
     mod_.EndRun(ExitCodeAtEnd);
@@ -48,7 +50,7 @@ void FrmTamsel::cmdOK_Click() {
 void FrmTamsel::ShowFailure(std::string_view message, unsigned exitCode) {
   // Without a window there is no one to tell and no second click to wait
   // for: the program ends with the code the second click would give.
-  if (mod_.Switches.silent) {
+  if (mod_.Switches.Windowless()) {
     mod_.EndRun(exitCode);
     return;
   }

@@ -10,6 +10,7 @@
 #include "flow/mod_tamsel.h"
 #include "platform/form_view.h"
 #include "platform/windows_api.h"
+#include "removal/program_search.h"
 
 namespace tamsel {
 
@@ -38,8 +39,15 @@ inline constexpr unsigned kExitClosedOtherwise = 4;
 inline constexpr unsigned kExitWindowFailure = 5;
 // An argument was not understood; nothing was done.
 inline constexpr unsigned kExitBadArguments = 8;
+// The uninstall command's program does not exist (its start failed with
+// "file not found" or "path not found", or /check found it nowhere): the
+// entry is left over. A command that names no program (empty) stays 3.
+inline constexpr unsigned kExitProgramMissing = 11;
 // /? or /help: the usage was shown.
 inline constexpr unsigned kExitUsageShown = 0;
+
+// /wait's limit as the log tells it: "without a time limit", "at most 600 s".
+std::string DescribeWaitLimit(std::uint32_t seconds);
 
 // With /wait, the message while the program waits.
 inline constexpr std::string_view kWaitingMessage =
@@ -61,6 +69,9 @@ class FrmTamsel {
   void cmdOK_Click();
 
   FindOutcome FindPreviousInstall();
+  // Reads the command, logs it and starts it (with /check: looks for its
+  // program instead); then the shortcut. true when it runs (would run);
+  // otherwise StartFailure says why.
   bool RunUninstallCommand();
   void RemoveAutostartLink();
   // With /wait, after a successful start: waits for the uninstall command
@@ -83,6 +94,9 @@ class FrmTamsel {
   // With /wait: the started uninstall command, from its start until the
   // wait is over.
   WatchedStart UninstallWatch;
+  // Why RunUninstallCommand's command did not (would not) start: 3, or 11
+  // when its program does not exist.
+  unsigned StartFailure = kExitStartFailure;
 
  private:
   void ShowFailure(std::string_view message, unsigned exitCode);
@@ -90,8 +104,13 @@ class FrmTamsel {
   // value as text ("" when it is empty or could not be read).
   std::string ReadCommandValue(std::string_view valueName);
   // Starts the command with WinExec, or watched with /wait; true when it
-  // runs.
-  bool StartUninstallCommand(const std::string& command);
+  // runs. named: the command names a program (see RunUninstallCommand).
+  bool StartUninstallCommand(const std::string& command, bool named);
+  // /check: looks for the command's program and logs what a run would do.
+  bool CheckUninstallCommand(const std::string& command, bool named);
+  // The search's answer in the log: the program found, or the paths
+  // looked at for a left-over entry.
+  void LogProgramSearch(const ProgramSearch& search);
 
   ModTamsel& mod_;
   WindowsApi& api_;

@@ -118,4 +118,41 @@ LocalTime Win32Api::GetLocalTime() {
                    now.wMilliseconds};
 }
 
+// --- The uninstall command's program ----------------------------------------
+
+std::uint32_t Win32Api::GetFileAttributesA(const char* path) { return ::GetFileAttributesA(path); }
+
+namespace {
+
+// The longest answer taken: the longest path and the longest variable.
+constexpr DWORD kLongestAnswer = 32767;
+
+// One call's answer as text: call(buffer, size) answers the characters it
+// wrote, or 0 or a larger number when it failed or did not fit; both give
+// "".
+template <typename Call>
+std::string Answer(Call call) {
+  std::string text(kLongestAnswer + 1, '\0');
+  const DWORD length = call(text.data(), kLongestAnswer + 1);
+  text.resize(length <= kLongestAnswer ? length : 0);
+  return text;
+}
+
+}  // namespace
+
+ProgramFolders Win32Api::GetProgramFolders() {
+  ProgramFolders folders;
+  folders.program = Answer([](char* buffer, DWORD size) { return ::GetModuleFileNameA(nullptr, buffer, size); });
+  // GetModuleFileNameA fills the whole buffer when the path is longer: the
+  // answer then counts as too long above. The folder is what comes before
+  // the last backslash.
+  const auto cut = folders.program.find_last_of('\\');
+  folders.program.resize(cut == std::string::npos ? 0 : cut);
+  folders.current = Answer([](char* buffer, DWORD size) { return ::GetCurrentDirectoryA(size, buffer); });
+  folders.system = Answer([](char* buffer, DWORD size) { return ::GetSystemDirectoryA(buffer, size); });
+  folders.windows = Answer([](char* buffer, DWORD size) { return ::GetWindowsDirectoryA(buffer, size); });
+  folders.path = Answer([](char* buffer, DWORD size) { return ::GetEnvironmentVariableA("PATH", buffer, size); });
+  return folders;
+}
+
 }  // namespace tamsel

@@ -28,6 +28,10 @@ class Win32Api final : public WindowsApi {
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
+
+  // --- The uninstall command's program ---
+  std::uint32_t GetFileAttributesA(const char* path) override;
+  ProgramFolders GetProgramFolders() override;
 };
 
 }  // namespace tamsel

@@ -129,29 +129,29 @@ constexpr DWORD kLongestAnswer = 32767;
 
 // One call's answer as text: call(buffer, size) answers the characters it
 // wrote, or 0 or a larger number when it failed or did not fit; both give
-// "".
-template <typename Call>
-std::string Answer(Call call) {
-  std::string text(kLongestAnswer + 1, '\0');
-  const DWORD length = call(text.data(), kLongestAnswer + 1);
-  text.resize(length <= kLongestAnswer ? length : 0);
-  return text;
+// "". One function for all of them, not a template: the program stays
+// small.
+std::string Answer(DWORD (*call)(char* buffer, DWORD size)) {
+  // Outside the stack, and taking no room in the program's file.
+  static char buffer[kLongestAnswer + 1];
+  const DWORD length = call(buffer, sizeof buffer);
+  return length <= kLongestAnswer ? std::string(buffer, length) : std::string();
 }
 
 }  // namespace
 
 ProgramFolders Win32Api::GetProgramFolders() {
   ProgramFolders folders;
-  folders.program = Answer([](char* buffer, DWORD size) { return ::GetModuleFileNameA(nullptr, buffer, size); });
+  folders.program = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetModuleFileNameA(nullptr, buffer, size); });
   // GetModuleFileNameA fills the whole buffer when the path is longer: the
   // answer then counts as too long above. The folder is what comes before
   // the last backslash.
   const auto cut = folders.program.find_last_of('\\');
   folders.program.resize(cut == std::string::npos ? 0 : cut);
-  folders.current = Answer([](char* buffer, DWORD size) { return ::GetCurrentDirectoryA(size, buffer); });
-  folders.system = Answer([](char* buffer, DWORD size) { return ::GetSystemDirectoryA(buffer, size); });
-  folders.windows = Answer([](char* buffer, DWORD size) { return ::GetWindowsDirectoryA(buffer, size); });
-  folders.path = Answer([](char* buffer, DWORD size) { return ::GetEnvironmentVariableA("PATH", buffer, size); });
+  folders.current = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetCurrentDirectoryA(size, buffer); });
+  folders.system = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetSystemDirectoryA(buffer, size); });
+  folders.windows = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetWindowsDirectoryA(buffer, size); });
+  folders.path = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetEnvironmentVariableA("PATH", buffer, size); });
   return folders;
 }
 

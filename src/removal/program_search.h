@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/windows_api.h"
 
@@ -17,8 +16,9 @@ struct ProgramSearch {
   bool named = false;
   // Where the program is; empty when it is nowhere.
   std::string found;
-  // Every path looked at, in order (the found one last).
-  std::vector<std::string> lookedFor;
+  // Every path looked at, in order (the found one last), each in double
+  // quotes, separated by ", ".
+  std::string lookedFor;
 };
 
 // Whether the command names a program at all.

@@ -107,14 +107,7 @@ void FrmTamsel::LogProgramSearch(const ProgramSearch& search) {
   } else if (!search.found.empty()) {
     mod_.Log.Write({"program found: ", Quoted(search.found)});
   } else {
-    std::string line = "program not found, the entry is left over; looked for";
-    std::string_view separator = " ";
-    for (const std::string& path : search.lookedFor) {
-      line += separator;
-      line += Quoted(path);
-      separator = ", ";
-    }
-    mod_.Log.Write(line);
+    mod_.Log.Write({"program not found, the entry is left over; looked for ", search.lookedFor});
   }
 }
 

@@ -79,6 +79,14 @@ class ContractMachine {
   // The Windows directory as the system names it elsewhere (no trailing
   // backslash).
   virtual std::string WindowsDirectory() const = 0;
+
+  // --- The uninstall command's program -------------------------------------
+  // The folder of the program that runs the tests.
+  virtual std::string ProgramFolder() const = 0;
+  // Root() becomes the current folder, until the machine goes.
+  virtual void MakeRootCurrent() = 0;
+  // The PATH variable becomes path, until the machine goes.
+  virtual void SetPath(const std::string& path) = 0;
 };
 
 // The machine the contract tests of this build run against; a fresh one

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kKeyRoot = "SOFTWARE\\TamselContract\\Case";
 constexpr const char* kRoot = "C:\\TamselContract";
 constexpr const char* kWindowsDirectory = "C:\\WINDOWS";
+constexpr const char* kProgramFolder = "C:\\ContractTests";
 // How long a program that runs until released runs: an hour of simulated
 // time, far beyond any wait of the tests before the release.
 constexpr std::uint32_t kUntilReleasedMs = 3600000;
@@ -25,6 +26,7 @@ class SimulatedContractMachine final : public ContractMachine {
     // A real machine's clock always shows a date; the simulated one shows
     // all zeros until a test sets it.
     machine_.SetLocalTime(kLocalTime);
+    machine_.SetProgramFolder(kProgramFolder);
   }
 
   WindowsApi& Api() override { return machine_; }
@@ -68,6 +70,10 @@ class SimulatedContractMachine final : public ContractMachine {
   void ReleasePrograms() override { machine_.AdvanceClock(kUntilReleasedMs); }
 
   std::string WindowsDirectory() const override { return kWindowsDirectory; }
+
+  std::string ProgramFolder() const override { return kProgramFolder; }
+  void MakeRootCurrent() override { machine_.SetCurrentFolder(kRoot); }
+  void SetPath(const std::string& path) override { machine_.SetPath(path); }
 
  private:
   SimulatedMachine machine_;

@@ -345,7 +345,7 @@ WatchedStart SimulatedMachine::StartWatched(const char* cmdLine, std::uint32_t c
       return TreeProcess{clockMs_ + runsMs, removes, false, id, image, openError};
     };
     // The image path as the file is stored, not as the command spells it.
-    const std::string image = FindFile(*program)->path;
+    const std::string image = FindFile(FromCurrentFolder(*program))->path;
     watch.processes.push_back(process(behaviour.runsMs, behaviour.removesKeyAtEnd, image, behaviour.openError));
     for (const auto& copy : behaviour.copies) {
       watch.processes.push_back(process(copy.runsMs, copy.removesKeyAtEnd,

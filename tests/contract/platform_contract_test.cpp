@@ -959,6 +959,9 @@ TEST_P(ProgramSearchContract, WinExecFindsTheProgramByItsNameAlone) {
     case Place::kPathFolder: folder = InRoot("bin"); break;
   }
   const std::string name = std::string("tamsel_contract_in_") + c.name;
+  // A fresh Wine prefix has no 16-bit system folder; Windows always has
+  // one. Made here, it stays (empty) with the prefix.
+  if (!Machine().Exists(folder)) Machine().AddFile(folder, kFileAttributeDirectory);
   Machine().AddProgram(folder + "\\" + name + ".exe");
 
   EXPECT_GT(Api().WinExec((name + " /S").c_str(), kSwShowNormal), kWinExecStartedAbove);

@@ -63,6 +63,10 @@ class ObservingApi final : public WindowsApi {
   // Paths handed to OpenLogFile, and the bytes of each AppendLogFile.
   const std::vector<std::string>& LogPaths() const { return logPaths_; }
   const std::vector<std::string>& LogWrites() const { return logWrites_; }
+  // The calls that look for the uninstall command's program
+  // (GetFileAttributesA with its path, GetProgramFolders), kept apart: in a
+  // real run they are made for the log alone.
+  const std::vector<std::string>& ProgramLookups() const { return programLookups_; }
   // Keys opened through this interface and not closed yet, by path.
   std::vector<std::string> OpenKeys() const;
 
@@ -86,6 +90,8 @@ class ObservingApi final : public WindowsApi {
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
+  std::uint32_t GetFileAttributesA(const char* path) override;
+  ProgramFolders GetProgramFolders() override;
 
  private:
   SimulatedMachine& machine_;
@@ -103,6 +109,7 @@ class ObservingApi final : public WindowsApi {
   std::vector<ProcessWatch> closedWatches_;
   std::vector<std::string> logPaths_;
   std::vector<std::string> logWrites_;
+  std::vector<std::string> programLookups_;
 };
 
 }  // namespace tamsel::fuzz

@@ -116,6 +116,8 @@ set(E2E_NSIS_SCENARIOS
   nsis_uninstall_args
   nsis_guide_example
   nsis_wait_runs_out
+  nsis_check_dry_run
+  nsis_left_over_entry
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

@@ -915,3 +915,61 @@ e2e_wait_x_window() {
     sleep 0.1
   done
 }
+
+# ------------------------------------------------- the machine before and after
+
+# e2e_restart_wine: stops the prefix's Wine server, which writes the
+# registry out into the prefix's files (system.reg, user.reg,
+# userdef.reg), and starts it again with the desktop process.
+e2e_restart_wine() {
+  "${E2E_WINESERVER[@]}" -k </dev/null >/dev/null 2>&1 || true
+  "${E2E_WINESERVER[@]}" -w </dev/null >/dev/null 2>&1 || true
+  "${E2E_WINESERVER[@]}" -p </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start again"
+  e2e_start_desktop
+}
+
+# e2e_machine_snapshot FOLDER: what a run must not change, written into
+# FOLDER after the registry was written out (e2e_restart_wine): the
+# prefix's registry files as they are, and one line per file of the
+# previous version's folder and of the shortcut, with its SHA-256.
+e2e_machine_snapshot() {
+  local folder=$1 file program_dir
+  program_dir=$(e2e_unix_path "$E2E_QUARBELT_DIR")
+  e2e_restart_wine
+  mkdir -p "$folder"
+  for file in system.reg user.reg userdef.reg; do cp "$WINEPREFIX/$file" "$folder/$file"; done
+  (
+    cd "$WINEPREFIX/drive_c" || exit 1
+    find "${program_dir#"$WINEPREFIX/drive_c/"}" "${E2E_SHORTCUT_DIR#drive_c/}" -print0 2>/dev/null | sort -z |
+      while IFS= read -r -d '' file; do
+        if [[ -f "$file" ]]; then printf '%s %s\n' "$(sha256sum <"$file" | cut -d' ' -f1)" "$file"; else printf 'folder %s\n' "$file"; fi
+      done
+  ) >"$folder/files.txt"
+}
+
+# e2e_machine_changes BEFORE AFTER: the differences between two snapshots,
+# empty when there are none.
+e2e_machine_changes() { diff -r "$1" "$2"; }
+
+# e2e_run_watching_processes DESCRIPTION PATTERN ARGUMENTS...: as
+# e2e_run_silently, and for as long as tamsel runs, looks for a process of
+# this prefix whose command line matches PATTERN: none may appear.
+e2e_run_watching_processes() {
+  local description=$1 pattern=$2 seen='' looks=0
+  shift 2
+  e2e_launch_program "$@"
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  while e2e_program_running && ((SECONDS < deadline)); do
+    looks=$((looks + 1))
+    e2e_process_running "$pattern" && seen=yes
+    sleep 0.05
+  done
+  e2e_wait_exit
+  # A process started at the end would still be there now.
+  e2e_process_running "$pattern" && seen=yes
+  if [[ -n "$seen" ]]; then
+    e2e_fail "$description" "a process matching $pattern ran"
+  else
+    e2e_pass "$description ($looks looks)"
+  fi
+}

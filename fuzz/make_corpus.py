@@ -214,6 +214,10 @@ REGRESSIONS = {
     "windows_directory_fails": machine(key=MISSING, directory=FAILING_DIR),
     # WinExec answers 32: only an answer above 32 counts as started.
     "start_answer_32": machine(entries=[found(1)], win_exec=0xF5),
+    # /check reads a quiet command that another program makes grow while it
+    # is read: the growth is the machine's, not a write of the dry run.
+    "check_reads_a_growing_value": machine(entries=[found(1)], arguments=[CHECK_UPPER, SILENT, WAIT_600, LOG],
+                                           quiet=[(0, value(SZ, PROGRAM_ONLY, b"", END_NUL | GROWS, b"x"))]),
 }
 
 def write(folder, inputs):

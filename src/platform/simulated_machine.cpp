@@ -558,8 +558,11 @@ std::string SimulatedMachine::DumpRegistry() const {
   const auto dump = [&text](const auto& self, const Key& key, const std::string& path) -> void {
     text += "[" + path + "]" + (key.writeDenied ? " write-denied\n" : "\n");
     for (const auto& [name, value] : key.values) {
-      text += "  " + name + " " + std::to_string(value.type) + " " + std::to_string(value.bytes.size()) + ":" +
-              value.bytes + "\n";
+      // A value arranged to grow shows as it will be, so that the growth
+      // (another program's doing) is no change of the run's.
+      const auto grow = key.growAfterSizeQuery.find(name);
+      const std::string& bytes = grow == key.growAfterSizeQuery.end() ? value.bytes : grow->second;
+      text += "  " + name + " " + std::to_string(value.type) + " " + std::to_string(bytes.size()) + ":" + bytes + "\n";
     }
     for (const auto& [name, sub] : key.subKeys) self(self, sub, path + "\\" + sub.name);
   };

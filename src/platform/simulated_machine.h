@@ -172,8 +172,8 @@ class SimulatedMachine final : public WindowsApi {
   const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
   // Every call made through the interface, by name, in order.
   const std::vector<std::string>& Calls() const { return calls_; }
-  // The whole registry as text, every key with its values, for comparing
-  // the machine before and after a run.
+  // The whole registry as text, every key with its values (one arranged to
+  // grow as it will be), for comparing the machine before and after a run.
   std::string DumpRegistry() const;
 
   // --- WindowsApi --------------------------------------------------------

@@ -930,14 +930,19 @@ e2e_restart_wine() {
 
 # e2e_machine_snapshot FOLDER: what a run must not change, written into
 # FOLDER after the registry was written out (e2e_restart_wine): the
-# prefix's registry files as they are, and one line per file of the
-# previous version's folder and of the shortcut, with its SHA-256.
+# prefix's registry files as they are, the same as one line per value
+# ("FILE [KEY] NAME=DATA", without the keys' time stamps) in
+# registry.txt, and one line per file of the previous version's folder and
+# of the shortcut, with its SHA-256, in files.txt.
 e2e_machine_snapshot() {
   local folder=$1 file program_dir
   program_dir=$(e2e_unix_path "$E2E_QUARBELT_DIR")
   e2e_restart_wine
   mkdir -p "$folder"
-  for file in system.reg user.reg userdef.reg; do cp "$WINEPREFIX/$file" "$folder/$file"; done
+  for file in system.reg user.reg userdef.reg; do
+    cp "$WINEPREFIX/$file" "$folder/$file"
+    _e2e_registry_values "$folder/$file" "$file"
+  done >"$folder/registry.txt"
   (
     cd "$WINEPREFIX/drive_c" || exit 1
     find "${program_dir#"$WINEPREFIX/drive_c/"}" "${E2E_SHORTCUT_DIR#drive_c/}" -print0 2>/dev/null | sort -z |
@@ -947,9 +952,40 @@ e2e_machine_snapshot() {
   ) >"$folder/files.txt"
 }
 
-# e2e_machine_changes BEFORE AFTER: the differences between two snapshots,
-# empty when there are none.
-e2e_machine_changes() { diff -r "$1" "$2"; }
+# _e2e_registry_values FILE LABEL: each value of a registry file on a line
+# of its own, after LABEL and its key; a value continued over several lines
+# is joined. Keys without values are a line of their own.
+_e2e_registry_values() {
+  awk -v label="$2" '
+    /^\[/ { key = $0; sub(/\] [0-9]+$/, "]", key); print label " " key; next }
+    /^#/ || /^;/ || /^$/ || /^WINE REGISTRY/ { next }
+    {
+      line = $0
+      while (line ~ /\\$/ && (getline more) > 0) { sub(/\\$/, "", line); sub(/^ +/, "", more); line = line more }
+      print label " " key " " line
+    }' "$1"
+}
+
+# _e2e_value_names: the lines' "FILE [KEY] NAME" parts, without the data.
+_e2e_value_names() { sed -E 's/^(.*\] ("([^"\\]|\\.)*"|@))=.*$/\1/'; }
+
+# e2e_machine_changes BEFORE AFTER [CONTROL_BEFORE CONTROL_AFTER]: the
+# differences between two snapshots, empty when there are none. With a
+# control pair (two snapshots with nothing run between them), the values
+# that Wine itself rewrites whenever it starts (such as a display driver's
+# date) are left out: every value that changed between the two controls.
+e2e_machine_changes() {
+  local noise=/dev/null
+  if (($# == 4)); then
+    noise=$(mktemp)
+    diff "$3/registry.txt" "$4/registry.txt" | sed -n 's/^[<>] //p' | _e2e_value_names | sort -u >"$noise"
+  fi
+  diff "$1/files.txt" "$2/files.txt"
+  diff "$1/registry.txt" "$2/registry.txt" | grep '^[<>] ' | while IFS= read -r line; do
+    grep -qxF -- "$(sed 's/^[<>] //' <<<"$line" | _e2e_value_names)" "$noise" || printf '%s\n' "$line"
+  done
+  [[ $noise == /dev/null ]] || rm -f "$noise"
+}
 
 # e2e_run_watching_processes DESCRIPTION PATTERN ARGUMENTS...: as
 # e2e_run_silently, and for as long as tamsel runs, looks for a process of

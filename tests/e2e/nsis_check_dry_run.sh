@@ -3,9 +3,11 @@
 # window's mode would run (the interactive UninstallString) and with
 # /silent /wait=120 (the QuietUninstallString, and how long it would wait),
 # each ending with 0 and logging the command, its program and the shortcut.
-# Nothing changed: the prefix's registry files (written out by stopping the
-# Wine server before each look), the previous version's folder and the
-# shortcut are the same before and after, byte for byte. Nothing was
+# Nothing changed: the prefix's registry (written out by stopping the Wine
+# server before each look), the previous version's folder and the shortcut
+# are the same before and after, value for value and byte for byte; left
+# out are only the values that Wine rewrites whenever it starts, found by
+# two snapshots with nothing run between them. Nothing was
 # started: no window appeared, no process of the uninstaller ran while
 # tamsel did, and there is no copy of it in %TEMP%, which an NSIS
 # uninstaller makes before anything else.
@@ -13,6 +15,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin nsis_check_dry_run
 e2e_install_old
 
+e2e_machine_snapshot "$E2E_DIR/control"
 e2e_machine_snapshot "$E2E_DIR/before"
 uninstaller_processes='uninstall\.exe|Un_[A-Z]\.exe'
 log_file=$WINEPREFIX/drive_c/e2e/check.log
@@ -27,8 +30,9 @@ e2e_watch_windows_stop
 e2e_machine_snapshot "$E2E_DIR/after"
 
 e2e_print_file "the dry runs' log" "$log_file"
-e2e_check_eq "nothing changed: registry files, the previous version's files, the shortcut" "" \
-  "$(e2e_machine_changes "$E2E_DIR/before" "$E2E_DIR/after")"
+changes=$(e2e_machine_changes "$E2E_DIR/before" "$E2E_DIR/after" "$E2E_DIR/control" "$E2E_DIR/before")
+e2e_log "# Wine's own rewrites left out: $(e2e_machine_changes "$E2E_DIR/control" "$E2E_DIR/before" | grep -c '^<') values"
+e2e_check_eq "nothing changed: the registry, the previous version's files, the shortcut" "" "$changes"
 e2e_check_eq "no window appeared on the screen" "" "$(e2e_windows_seen)"
 e2e_check_eq "no copy of the uninstaller in %TEMP%" "" "$(e2e_uninstaller_copies)"
 e2e_check "the entry is still there" e2e_entry_exists "$E2E_NSIS_ENTRY"

@@ -4,7 +4,9 @@
 # path it looked at; a real /silent /wait run then ends with 11 too, its
 # start having failed with "file not found", and writes nothing else: the
 # registry files and the rest of the previous version's folder are as
-# before; only the shortcut is gone, as after every start attempt. Then
+# before (but the values Wine rewrites whenever it starts, see
+# nsis_check_dry_run.sh); only the shortcut is gone, as after every start
+# attempt. Then
 # uninstall.exe is a file that is not a program: the dry run cannot tell
 # (0: the file is there), and a real run, with and without /wait, ends
 # with 3, the start having failed for another reason.
@@ -20,6 +22,7 @@ e2e_run_silently "/check /silent: no window" /check /silent '/log=C:\e2e\left.lo
 e2e_check_eq "/check: exit code 11, the program does not exist" 11 "$E2E_EXIT"
 e2e_check "/check: the log names the path looked for" grep -qF "$left_over_line" "$log_file"
 
+e2e_machine_snapshot "$E2E_DIR/control"
 e2e_machine_snapshot "$E2E_DIR/before"
 e2e_run_silently "/silent /wait: no window" /silent /wait=60 '/log=C:\e2e\left.log'
 e2e_check_eq "/silent /wait: exit code 11, the entry is left over" 11 "$E2E_EXIT"
@@ -31,9 +34,9 @@ e2e_check_eq "the log names the path looked for, once per run" 2 "$(grep -cF "$l
 # The shortcut goes after every start attempt, as it always has: that is
 # the one change, and it is looked at on its own.
 e2e_check "the shortcut is removed, as after every start attempt" e2e_shortcut_absent
-e2e_check_eq "nothing else changed: registry files, the previous version's files" \
+e2e_check_eq "nothing else changed: the registry, the previous version's files" \
   "< $(grep -F 'Quarbelt Autostart.lnk' "$E2E_DIR/before/files.txt")" \
-  "$(e2e_machine_changes "$E2E_DIR/before" "$E2E_DIR/after" | grep '^[<>]')"
+  "$(e2e_machine_changes "$E2E_DIR/before" "$E2E_DIR/after" "$E2E_DIR/control" "$E2E_DIR/before" | grep '^[<>]')"
 e2e_check "the entry is still there" e2e_entry_exists "$E2E_NSIS_ENTRY"
 
 # A file that is not a program where the uninstaller was.

@@ -254,8 +254,9 @@ Expectation Expect(const Arrangement& arrangement) {
       }
       expect.commands = commands;
       expect.values = values;
-      // A watched start is the machine's own; WinExec's answer may be forced.
-      if (!arrangement.winExecResult || expect.switches.wait) {
+      // A watched start is the machine's own, and /check's look at the
+      // program too; WinExec's answer may be forced.
+      if (!arrangement.winExecResult || expect.switches.wait || expect.switches.check) {
         const std::string program = ProgramPath(expect.foundNumber);
         const auto file = expect.files.find(Fold(program));
         const bool programRuns =

@@ -218,6 +218,9 @@ REGRESSIONS = {
     # is read: the growth is the machine's, not a write of the dry run.
     "check_reads_a_growing_value": machine(entries=[found(1)], arguments=[CHECK_UPPER, SILENT, WAIT_600, LOG],
                                            quiet=[(0, value(SZ, PROGRAM_ONLY, b"", END_NUL | GROWS, b"x"))]),
+    # /check with WinExec's answer forced to 100: the dry run calls no
+    # WinExec, so what it answers follows from the machine alone.
+    "check_with_a_forced_start_answer": machine(entries=[found(2)], win_exec=0xFE, arguments=[CHECK, LOG]),
 }
 
 def write(folder, inputs):

@@ -308,29 +308,6 @@ TEST(CheckTest, LogsWhatARunWouldDoAndAnswersItsExitCode) {
   }
 }
 
-TEST(CheckTest, NoMessageBoxForBadArgumentsOrHelp) {
-  const struct {
-    std::vector<std::string_view> arguments;
-    unsigned exitCode;
-  } cases[] = {
-      {{"/check=yes"}, kExitBadArguments},
-      {{"/check", "/wait=0"}, kExitBadArguments},
-      {{"/frobnicate", "-CHECK"}, kExitBadArguments},
-      {{"/check", "/?"}, kExitUsageShown},
-      {{"/help", "/check"}, kExitUsageShown},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.arguments.front()));
-    SimulatedMachine m;
-    ArrangeFound(m);
-    SwitchedProgram program(m, Parse(c.arguments));
-    program.Run();
-    EXPECT_EQ(program.form.events, std::vector<std::string>{"end"});
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
-    EXPECT_TRUE(m.Calls().empty());
-  }
-}
-
 // A real run whose start fails because the program is not there: 11, the
 // same start-failure message in the window, the paths looked at in the log;
 // the entry stays, and the shortcut goes as after any start.

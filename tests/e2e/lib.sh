@@ -972,8 +972,11 @@ _e2e_value_names() { sed -E 's/^(.*\] ("([^"\\]|\\.)*"|@))=.*$/\1/'; }
 # e2e_machine_changes BEFORE AFTER [CONTROL_BEFORE CONTROL_AFTER]: the
 # differences between two snapshots, empty when there are none. With a
 # control pair (two snapshots with nothing run between them), the values
-# that Wine itself rewrites whenever it starts (such as a display driver's
-# date) are left out: every value that changed between the two controls.
+# that Wine itself rewrites when it starts are left out: every value that
+# changed between the two controls, and always the display adapters'
+# DriverDateData, the time Wine's display driver last listed them (which
+# a control pair does not always catch: it is not rewritten at every
+# start).
 e2e_machine_changes() {
   local noise=/dev/null
   if (($# == 4)); then
@@ -981,7 +984,7 @@ e2e_machine_changes() {
     diff "$3/registry.txt" "$4/registry.txt" | sed -n 's/^[<>] //p' | _e2e_value_names | sort -u >"$noise"
   fi
   diff "$1/files.txt" "$2/files.txt"
-  diff "$1/registry.txt" "$2/registry.txt" | grep '^[<>] ' | while IFS= read -r line; do
+  diff "$1/registry.txt" "$2/registry.txt" | grep '^[<>] ' | grep -v '\] "DriverDateData"=' | while IFS= read -r line; do
     grep -qxF -- "$(sed 's/^[<>] //' <<<"$line" | _e2e_value_names)" "$noise" || printf '%s\n' "$line"
   done
   [[ $noise == /dev/null ]] || rm -f "$noise"

@@ -985,7 +985,7 @@ e2e_machine_changes() {
   fi
   diff "$1/files.txt" "$2/files.txt"
   diff "$1/registry.txt" "$2/registry.txt" | grep '^[<>] ' | grep -v '\] "DriverDateData"=' | while IFS= read -r line; do
-    grep -qxF -- "$(sed 's/^[<>] //' <<<"$line" | _e2e_value_names)" "$noise" || printf '%s\n' "$line"
+    grep -qxF -- "$(_e2e_value_names <<<"${line:2}")" "$noise" || printf '%s\n' "$line"
   done
   [[ $noise == /dev/null ]] || rm -f "$noise"
 }

@@ -51,7 +51,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set_target_properties(platform_contract_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "${contract_dir}/run_in_wine.sh;${CMAKE_BINARY_DIR}/contract/wineprefix")
   add_test(NAME platform_contract COMMAND platform_contract_tests --gtest_color=no)
-  set_tests_properties(platform_contract PROPERTIES LABELS contract)
+  set_tests_properties(platform_contract PROPERTIES LABELS contract TIMEOUT 600)
 else()
   set_target_properties(platform_contract_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_SOURCE_DIR}/scripts/i386-wine;hold;${contract_dir}/run_in_wine.sh;${CMAKE_BINARY_DIR}/contract/wineprefix")

@@ -48,32 +48,35 @@ add_test(NAME tamsel_imports_only_system_dlls
     -DOBJDUMP=${CMAKE_OBJDUMP}
     "-DALLOWED=kernel32.dll;user32.dll;gdi32.dll;advapi32.dll;msvcrt.dll"
     -P ${CMAKE_SOURCE_DIR}/tests/imports/check_imports.cmake)
+set_tests_properties(tamsel_imports_only_system_dlls PROPERTIES TIMEOUT 60)
 
 # Signed after each link when a certificate is configured (see signing.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: 52 KiB for the 32-bit product; for the
-# 64-bit build, 56 KiB (each 4 KiB above what it was before the check of
-# the work an uninstaller leaves for the restart). Either grows past its
-# limit when the exception machinery comes back.
+# The most tamsel.exe may weigh: 52 KiB for the 32-bit product (51.5 KiB
+# with the dry run and the left-over entry); for the 64-bit build, 60 KiB,
+# a tenth above its 54.5 KiB. Either grows past its limit when the
+# exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(tamsel_size_limit 53248)
 else()
-  set(tamsel_size_limit 57344)
+  set(tamsel_size_limit 61440)
 endif()
 add_test(NAME tamsel_size_within_limit
   COMMAND ${CMAKE_COMMAND}
     -DFILE=$<TARGET_FILE:tamsel>
     -DLIMIT=${tamsel_size_limit}
     -P ${CMAKE_SOURCE_DIR}/tests/build/check_size.cmake)
+set_tests_properties(tamsel_size_within_limit PROPERTIES TIMEOUT 60)
 
 add_test(NAME tamsel_links_no_exception_runtime
   COMMAND ${CMAKE_COMMAND}
     -DMAP=${tamsel_link_map}
     -DPROGRAM_OBJECT=win_main.cpp.obj
     -P ${CMAKE_SOURCE_DIR}/tests/build/check_no_exception_runtime.cmake)
+set_tests_properties(tamsel_links_no_exception_runtime PROPERTIES TIMEOUT 60)
 
 # The scratch builds below configure and build the sources again with this
 # build's toolchain, build type and generator.

@@ -84,12 +84,13 @@ inline constexpr std::size_t kMaxEntries = 110;
 inline constexpr std::size_t kMaxWindowsDirectory = 300;
 
 // The arguments a fuzz input chooses from: valid and invalid switches.
-// The first twenty are those of the older seeds, which keep their meaning.
-inline constexpr std::array<std::string_view, 23> kArguments = {
+// Those of the older seeds come first and keep their meaning; new ones are
+// added at the end.
+inline constexpr std::array<std::string_view, 26> kArguments = {
     "/silent",   "-SiLeNt",  "/wait",     "/wait=2",  "-WAIT:600", "/log=C:\\tamsel.log", "/help",
     "/?",        "/wait=0",  "/wait=abc", "/log=",    "/silent=x", "word",                 "/unknown",
     "/wait=86401", "",       "/wait:2",   "-log=C:\\Gone\\x.log", "/Wait=0600", "/log:C:\\tamsel.log",
-    "/uninstall-args=/S",    "/uninstall-args=",      "-UNINSTALL-ARGS:/x /y"};
+    "/uninstall-args=/S",    "/uninstall-args=",      "-UNINSTALL-ARGS:/x /y", "/check", "-CHECK", "/check=x"};
 // The one log path among them whose folder exists on every machine.
 inline constexpr std::string_view kOpenableLog = "C:\\tamsel.log";
 // How long a process of the uninstall command's tree runs, in simulated

@@ -76,7 +76,7 @@ bool BeginsWithProductName(const std::string& text) { return text.substr(0, kPro
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
 // What each argument of kArguments means, written out by hand.
-enum class Kind { kSilent, kWait, kLog, kHelp, kBad, kBadButSilent, kUninstallArgs };
+enum class Kind { kSilent, kWait, kLog, kHelp, kBad, kBadButSilent, kUninstallArgs, kCheck, kBadButCheck };
 struct Meaning {
   std::string_view argument;
   Kind kind;
@@ -108,6 +108,9 @@ constexpr Meaning kMeanings[] = {
     {"/uninstall-args=/S", Kind::kUninstallArgs, 0, "/S"},
     {"/uninstall-args=", Kind::kBad},
     {"-UNINSTALL-ARGS:/x /y", Kind::kUninstallArgs, 0, "/x /y"},
+    {"/check", Kind::kCheck},
+    {"-CHECK", Kind::kCheck},
+    {"/check=x", Kind::kBadButCheck},
 };
 SwitchesExpected ExpectSwitches(const std::vector<std::string>& arguments) {
   SwitchesExpected expect;
@@ -136,6 +139,13 @@ SwitchesExpected ExpectSwitches(const std::vector<std::string>& arguments) {
       case Kind::kBadButSilent:
         expect.bad = true;
         expect.silent = true;
+        break;
+      case Kind::kCheck:
+        expect.check = true;
+        break;
+      case Kind::kBadButCheck:
+        expect.bad = true;
+        expect.check = true;
         break;
       case Kind::kWait:
         // Given twice, the values must agree.
@@ -249,6 +259,7 @@ Expectation Expect(const Arrangement& arrangement) {
       // With /silent a quiet command that reads as text that is not empty
       // is started instead; the reader may answer some values either way.
       std::vector<std::string> commands;
+      std::vector<std::string> values;
       bool quietMayBeEmpty = true;
       bool quietMayBeText = false;
       if (expect.switches.silent) {
@@ -260,24 +271,31 @@ Expectation Expect(const Arrangement& arrangement) {
           } else {
             quietMayBeText = true;
             commands.push_back(quiet);
+            values.push_back(quiet);
           }
         }
       }
       expect.mayReadCommand = quietMayBeEmpty;
       expect.mustReadCommand = !quietMayBeText;
       if (quietMayBeEmpty) {
-        for (const auto& command : ReadAsText(keyOf(expect.foundNumber), "UninstallString")) commands.push_back(command);
+        for (const auto& command : ReadAsText(keyOf(expect.foundNumber), "UninstallString")) {
+          commands.push_back(command);
+          values.push_back(command);
+        }
       }
       if (!expect.switches.uninstallArgs.empty()) {
         for (auto& command : commands) command += " " + expect.switches.uninstallArgs;
       }
       expect.commands = commands;
-      if (expect.switches.wait) {
+      expect.values = values;
+      // /check reads none of it: it starts nothing.
+      if (expect.switches.wait && !expect.switches.check) {
         expect.restartReadBefore = true;
         if (expect.waitAllEnded && expect.waitExitCode == 0) ExpectRestartCheck(arrangement.restart, expect);
       }
-      // A watched start is the machine's own; WinExec's answer may be forced.
-      if (!arrangement.winExecResult || expect.switches.wait) {
+      // A watched start is the machine's own, and /check's look at the
+      // program too; WinExec's answer may be forced.
+      if (!arrangement.winExecResult || expect.switches.wait || expect.switches.check) {
         const std::string program = ProgramPath(expect.foundNumber);
         const auto file = expect.files.find(Fold(program));
         const bool programRuns =

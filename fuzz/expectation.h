@@ -18,7 +18,9 @@ enum class Outcome { kHkeyError, kNotFound, kFound };
 struct SwitchesExpected {
   bool bad = false;     // exit 8, nothing done
   bool help = false;    // exit 0, nothing done
-  bool silent = false;  // no window, no message box
+  bool silent = false;  // no window, no message box; the quiet command
+  bool check = false;   // the dry run: no window, no message box, nothing done
+  bool Windowless() const { return silent || check; }
   bool wait = false;
   std::uint32_t timeoutMs = 0;  // with wait; kInfiniteWait for no limit
   std::string logPath;          // empty: no log
@@ -33,6 +35,10 @@ struct Expectation {
   // appended. One, except for a REG_DWORD stored in more than four bytes,
   // which the reader may answer with its first four bytes or not at all.
   std::vector<std::string> commands;
+  // The values read, before /uninstall-args, in the same order: a blank
+  // one (or one whose quotes hold nothing) names no program, and a start
+  // that fails for it ends with 3, never 11.
+  std::vector<std::string> values;
   // With kFound and /silent: the QuietUninstallString is read first; the
   // UninstallString is read when the quiet one reads as empty: always,
   // never, or either (a REG_DWORD of more than four bytes).

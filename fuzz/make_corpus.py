@@ -28,7 +28,7 @@ PROGRAM_ONLY, PROGRAM_QUOTED, PROGRAM_WITH_ARGUMENT, EMPTY_COMMAND, MISSING_PROG
 # Arguments (indices into kArguments in fuzz/arrangement.h).
 (SILENT, SILENT_ODD_CASE, WAIT, WAIT_2, WAIT_600, LOG, HELP, QUESTION_MARK, WAIT_0, WAIT_ABC, LOG_EMPTY, SILENT_X,
  WORD, UNKNOWN, WAIT_86401, EMPTY_ARGUMENT, WAIT_COLON_2, LOG_MISSING_FOLDER, WAIT_0600, LOG_COLON,
- UNINSTALL_ARGS_S, UNINSTALL_ARGS_EMPTY, UNINSTALL_ARGS_TWO_WORDS) = range(23)
+ UNINSTALL_ARGS_S, UNINSTALL_ARGS_EMPTY, UNINSTALL_ARGS_TWO_WORDS, CHECK, CHECK_UPPER, CHECK_X) = range(26)
 # Run times (indices into kRunTimes) of the uninstall command's processes.
 RUNS_0, RUNS_1999, RUNS_2000, RUNS_2001, RUNS_5000, RUNS_600000, RUNS_600001, RUNS_900000 = range(8)
 STARTED_REMOVES, COPY_REMOVES = 0x40, 0x80
@@ -232,6 +232,30 @@ SEEDS = {
         pending=restart(forms=(UNCLOSED, LIST), left=[pair(DLL, second=True)])),
     "restart_values_without_wait": machine(
         entries=[found(1)], arguments=[LOG, SILENT], pending=restart(before=[pair(DLL)], left=[pair(FOLDER)])),
+    # /check, the dry run, and the left-over entry (exit code 11).
+    "check_found": machine(bystanders=NEIGHBOURS, entries=[found(1)], arguments=[CHECK, LOG]),
+    "check_silent_wait_quiet_command": machine(entries=[found(1)], arguments=[CHECK_UPPER, SILENT, WAIT_600, LOG],
+                                               process_tree=tree(RUNS_0, None, STARTED_REMOVES),
+                                               quiet=[(0, value(SZ, PROGRAM_WITH_ARGUMENT, b" /S"))]),
+    "check_missing_program": machine(entries=[found(2, program=False)], arguments=[CHECK, LOG]),
+    "check_missing_quiet_program": machine(entries=[found(1)], arguments=[SILENT, CHECK],
+                                           quiet=[(0, value(SZ, MISSING_PROGRAM))]),
+    "check_program_is_directory": machine(
+        entries=[entry(1, HAS_NAME | HAS_COMMAND | PROGRAM | PROGRAM_IS_DIRECTORY, name=value(SZ, QUARBELT),
+                       command=value(SZ, PROGRAM_QUOTED))], arguments=[CHECK, WAIT, LOG]),
+    "check_empty_command_with_args": machine(entries=[found(1, command_head=EMPTY_COMMAND)],
+                                             arguments=[CHECK, UNINSTALL_ARGS_S, LOG]),
+    "check_registry_failure_shortcut_stays": machine(key=MISSING, arguments=[CHECK, LOG]),
+    "check_not_found": machine(entries=[named(1, OTHER)], arguments=[CHECK]),
+    "check_number_as_command": machine(
+        entries=[entry(1, HAS_NAME | HAS_COMMAND, name=value(SZ, QUARBELT), command=value(DWORD, 0, b"\x05\0\0\0"))],
+        arguments=[CHECK, LOG]),
+    "check_bad_value": machine(entries=[found(1)], arguments=[CHECK_X, LOG]),
+    "check_help": machine(entries=[found(1)], arguments=[CHECK, HELP]),
+    "left_over_silent_wait": machine(entries=[found(2, program=False)], arguments=[SILENT, WAIT, LOG]),
+    "left_over_window_log": machine(entries=[found(3, program=False)], arguments=[LOG]),
+    "left_over_path_not_found_answer": machine(entries=[found(1)], win_exec=0xF2, arguments=[LOG]),
+    "not_a_program_answer": machine(entries=[found(1)], win_exec=0xF3, arguments=[SILENT, LOG]),
 }
 
 # Inputs on which the program once broke, or breaks, a rule; replayed by
@@ -242,6 +266,13 @@ REGRESSIONS = {
     "windows_directory_fails": machine(key=MISSING, directory=FAILING_DIR),
     # WinExec answers 32: only an answer above 32 counts as started.
     "start_answer_32": machine(entries=[found(1)], win_exec=0xF5),
+    # /check reads a quiet command that another program makes grow while it
+    # is read: the growth is the machine's, not a write of the dry run.
+    "check_reads_a_growing_value": machine(entries=[found(1)], arguments=[CHECK_UPPER, SILENT, WAIT_600, LOG],
+                                           quiet=[(0, value(SZ, PROGRAM_ONLY, b"", END_NUL | GROWS, b"x"))]),
+    # /check with WinExec's answer forced to 100: the dry run calls no
+    # WinExec, so what it answers follows from the machine alone.
+    "check_with_a_forced_start_answer": machine(entries=[found(2)], win_exec=0xFE, arguments=[CHECK, LOG]),
 }
 
 def write(folder, inputs):

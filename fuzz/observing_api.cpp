@@ -156,4 +156,18 @@ std::uint32_t ObservingApi::GetTempPathA(std::uint32_t size, char* buffer) {
   return machine_.GetTempPathA(size, buffer);
 }
 
+// --- The uninstall command's program ---
+
+std::uint32_t ObservingApi::GetFileAttributesA(const char* path) {
+  Require(path != nullptr && *path != '\0', "GetFileAttributesA: a path");
+  Require(open_.empty(), "GetFileAttributesA: after the Uninstall key is closed");
+  programLookups_.push_back("GetFileAttributesA " + Text(path));
+  return machine_.GetFileAttributesA(path);
+}
+
+ProgramFolders ObservingApi::GetProgramFolders() {
+  programLookups_.push_back("GetProgramFolders");
+  return machine_.GetProgramFolders();
+}
+
 }  // namespace tamsel::fuzz

@@ -63,6 +63,10 @@ class ObservingApi final : public WindowsApi {
   // Paths handed to OpenLogFile, and the bytes of each AppendLogFile.
   const std::vector<std::string>& LogPaths() const { return logPaths_; }
   const std::vector<std::string>& LogWrites() const { return logWrites_; }
+  // The calls that look for the uninstall command's program
+  // (GetFileAttributesA with its path, GetProgramFolders), kept apart: in a
+  // real run they are made for the log alone.
+  const std::vector<std::string>& ProgramLookups() const { return programLookups_; }
   // Keys opened through this interface and not closed yet, by path.
   std::vector<std::string> OpenKeys() const;
 
@@ -88,6 +92,9 @@ class ObservingApi final : public WindowsApi {
   LocalTime GetLocalTime() override;
   // --- Work left for the restart ---
   std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
+  // --- The uninstall command's program ---
+  std::uint32_t GetFileAttributesA(const char* path) override;
+  ProgramFolders GetProgramFolders() override;
 
  private:
   SimulatedMachine& machine_;
@@ -105,6 +112,7 @@ class ObservingApi final : public WindowsApi {
   std::vector<ProcessWatch> closedWatches_;
   std::vector<std::string> logPaths_;
   std::vector<std::string> logWrites_;
+  std::vector<std::string> programLookups_;
 };
 
 }  // namespace tamsel::fuzz

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arrangement.h"
@@ -37,6 +39,7 @@ constexpr unsigned kExitRegistryFailure = 1;
 constexpr unsigned kExitNotFound = 2;
 constexpr unsigned kExitStartFailure = 3;
 constexpr unsigned kExitBadArguments = 8;
+constexpr unsigned kExitProgramMissing = 11;
 constexpr unsigned kExitHelp = 0;
 
 const std::string kWaitingMessage =
@@ -63,6 +66,30 @@ void RequireState(const ModTamsel& mod, const char* when) {
           std::string("ButtonState is \"Continue\" or \"End\" ") + when + ", not \"" + mod.ButtonState + "\"");
 }
 
+// Whether a command's value names a program: not blank, and not quotes
+// that hold nothing. Written here apart from the program's own.
+bool Names(const std::string& value) {
+  const auto start = value.find_first_not_of(' ');
+  if (start == std::string::npos) return false;
+  return value[start] != '"' || (start + 1 < value.size() && value[start + 1] != '"');
+}
+
+// What a real run with the same switches but /check did on the same
+// machine: the dry run's exit code must follow from it.
+struct RealRun {
+  bool found = false;    // an entry was found and its command read
+  bool started = false;  // its command started (the machine's own answer)
+  bool named = false;    // the value read names a program
+};
+
+// Whether the started command's value names a program.
+bool NamedCommand(const Expectation& expect, const std::string& commandLine) {
+  for (std::size_t i = 0; i < expect.commands.size() && i < expect.values.size(); ++i) {
+    if (expect.commands[i] == commandLine) return Names(expect.values[i]);
+  }
+  return false;
+}
+
 struct Run {
   const Expectation& expect;
   SimulatedMachine& machine;
@@ -70,8 +97,12 @@ struct Run {
   RecordingForm& form;
   ModTamsel& mod;
   FrmTamsel& frm;
+  // With /check: the real run's account.
+  const RealRun* real;
 
-  bool Silent() const { return expect.switches.silent; }
+  // No window and no message box: /silent or /check.
+  bool Silent() const { return expect.switches.Windowless(); }
+  bool Check() const { return expect.switches.check; }
   bool Waits() const { return expect.switches.wait; }
   // The found entry's command started (watched with /wait).
   bool Started() const {
@@ -95,7 +126,24 @@ struct Run {
       case Outcome::kFound:
         break;
     }
-    if (!Started()) return kExitStartFailure;
+    if (Check()) {
+      // What the real run did: started (0), the program not there (11),
+      // or a command that names none (3).
+      if (real->started) return kExitStarted;
+      return real->named ? kExitProgramMissing : kExitStartFailure;
+    }
+    if (!Started()) {
+      // "File not found" or "path not found" for a command that names a
+      // program: the entry is left over.
+      const bool watched = Waits() && !api.WatchedStarts().empty();
+      const Status error = watched ? api.WatchedStarts().front().answer.error
+                                   : api.Starts().empty() ? kErrorSuccess
+                                                          : static_cast<Status>(api.Starts().front().answer);
+      const std::string commandLine = watched ? api.WatchedStarts().front().commandLine
+                                              : api.Starts().empty() ? std::string() : api.Starts().front().commandLine;
+      const bool missing = error == kErrorFileNotFound || error == kErrorPathNotFound;
+      return missing && NamedCommand(expect, commandLine) ? kExitProgramMissing : kExitStartFailure;
+    }
     return Waits() ? expect.waitExitCode : kExitStarted;
   }
 };
@@ -240,8 +288,10 @@ void CheckCallOrder(const Run& run) {
     if (expect.readsQuiet) read("the QuietUninstallString");
     if (CommandRead(run)) read("the UninstallString");
     expectNext("RegCloseKey", "to close the Uninstall key");
-    if (run.Waits()) readRestart("before the start");
-    expectNext(run.Waits() ? "StartWatched" : "WinExec", "to start the command");
+    if (!run.Check()) {
+      if (run.Waits()) readRestart("before the start");
+      expectNext(run.Waits() ? "StartWatched" : "WinExec", "to start the command");
+    }
   }
   if (expect.shortcutLookedFor) {
     expectNext("GetWindowsDirectoryA", "to find the shortcut");
@@ -264,8 +314,8 @@ void CheckStart(const Run& run) {
   const Expectation& expect = run.expect;
   const auto& starts = run.api.Starts();
   const auto& watchedStarts = run.api.WatchedStarts();
-  if (expect.outcome != Outcome::kFound) {
-    Require(starts.empty() && watchedStarts.empty(), "nothing is started unless an entry is found");
+  if (expect.outcome != Outcome::kFound || run.Check()) {
+    Require(starts.empty() && watchedStarts.empty(), "nothing is started unless an entry is found, and /check starts nothing");
     return;
   }
   std::string commandLine;
@@ -362,7 +412,7 @@ void CheckShortcut(const Run& run) {
     return;
   }
   Require(CountOf(calls, "GetWindowsDirectoryA") == 1, "the Windows directory is asked for once");
-  if (expect.outcome == Outcome::kFound) {
+  if (expect.outcome == Outcome::kFound && !run.Check()) {
     Require(IndexOf(calls, "GetWindowsDirectoryA") > IndexOf(calls, run.Waits() ? "StartWatched" : "WinExec"),
             "the shortcut is removed after the start");
   }
@@ -385,8 +435,8 @@ void CheckShortcut(const Run& run) {
   const auto file = expect.files.find(shortcut);
   const bool plain = file != expect.files.end() &&
                      (file->second.attributes & (kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory)) == 0;
-  Require(removed.size() == (lookedFor.size() == 1 && plain ? 1u : 0u),
-          "a plain shortcut that was found is deleted; nothing else is");
+  Require(removed.size() == (lookedFor.size() == 1 && plain && !run.Check() ? 1u : 0u),
+          "a plain shortcut that was found is deleted (with /check, only looked at); nothing else is");
 }
 
 void CheckFiles(const Run& run) {
@@ -549,16 +599,84 @@ void CheckSecondClick(const Run& run) {
 // call at all: no registry read, no start, no deletion, no log.
 void CheckNothingDone(const Run& run) {
   const SwitchesExpected& switches = run.expect.switches;
-  Require(run.api.Calls().empty() && run.api.LogCalls().empty(),
+  Require(run.api.Calls().empty() && run.api.LogCalls().empty() && run.api.ProgramLookups().empty(),
           switches.bad ? "bad arguments touch nothing" : "/help touches nothing");
   const unsigned code = switches.bad ? kExitBadArguments : kExitHelp;
   Require(run.form.exitCodes == std::vector<unsigned>{code}, "the program ends once with " + std::to_string(code));
   std::vector<std::string> events;
-  if (!switches.silent) events.push_back(switches.bad ? "error box" : "box");
+  if (!switches.Windowless()) events.push_back(switches.bad ? "error box" : "box");
   events.push_back("end");
-  Require(run.form.events == events, switches.silent ? "with /silent only the end, no message box"
-                                                     : "a message box, then the end");
+  Require(run.form.events == events, switches.Windowless() ? "with /silent or /check only the end, no message box"
+                                                           : "a message box, then the end");
   Require(run.machine.ProcessStarts().empty() && run.machine.WatchedStarts().empty(), "nothing is started");
+}
+
+// The program's command that looks for the uninstall command's program:
+// with /check after "Found", otherwise only for the log of a start that
+// failed because the program is not there.
+void CheckProgramLookups(const Run& run) {
+  const auto& lookups = run.api.ProgramLookups();
+  if (lookups.empty()) return;
+  if (run.Check()) {
+    Require(run.expect.outcome == Outcome::kFound, "/check looks for a program only after \"Found\"");
+    return;
+  }
+  Require(run.expect.outcome == Outcome::kFound && !run.Started() && run.FinalExitCode() == kExitProgramMissing &&
+              run.expect.switches.logOpens,
+          "a real run looks for the program only for the log of a start that found none");
+}
+
+// /check, whatever the machine holds: no process started, no wait, no file
+// deleted, no window stacked, no registry value written.
+void CheckDryRun(const Run& run, const std::string& registryBefore) {
+  if (!run.Check()) return;
+  Require(run.api.Starts().empty() && run.api.WatchedStarts().empty() && run.machine.ProcessStarts().empty() &&
+              run.machine.WatchedStarts().empty(),
+          "/check starts no process");
+  Require(run.api.Waits().empty() && run.api.ClosedWatches().empty(), "/check waits for nothing");
+  Require(run.api.Removed().empty() && run.machine.RemoveFileCalls().empty(), "/check deletes no file");
+  Require(run.machine.WindowPosCalls().empty(), "/check touches no window");
+  Require(run.machine.DumpRegistry() == registryBefore, "/check writes no registry value");
+}
+
+// The same machine, the same switches but /check, run for real with the
+// machine's own answers.
+RealRun RunForReal(const Arrangement& arrangement, const Expectation& expect) {
+  std::vector<std::string_view> arguments;
+  for (const auto& argument : arrangement.arguments) {
+    if (argument != "/check" && argument != "-CHECK") arguments.push_back(argument);
+  }
+  ParsedOptions parsed = ParseOptions(arguments);
+  SimulatedMachine machine;
+  Apply(arrangement, machine);
+  ObservingApi api(machine, std::nullopt);
+  RecordingForm form;
+  ModTamsel mod(api, form, std::move(parsed));
+  FrmTamsel frm(mod, api, form);
+  form.onLoad = [&frm] { frm.Form_Load(); };
+  mod.Main();
+  for (int click = 0; click < 2 && form.exitCodes.empty(); ++click) frm.cmdOK_Click();
+  RealRun real;
+  if (!api.WatchedStarts().empty()) {
+    real.found = true;
+    real.started = api.WatchedStarts().front().answer.error == kErrorSuccess;
+    real.named = NamedCommand(expect, api.WatchedStarts().front().commandLine);
+  } else if (!api.Starts().empty()) {
+    real.found = true;
+    real.started = static_cast<std::int32_t>(api.Starts().front().answer) > static_cast<std::int32_t>(kStartedAbove);
+    real.named = NamedCommand(expect, api.Starts().front().commandLine);
+  }
+  return real;
+}
+
+// The dry run's answer agrees with the real run's, and with what the
+// arrangement says for sure.
+void CheckDryRunAnswer(const Run& run) {
+  if (!run.Check() || run.expect.outcome != Outcome::kFound || run.expect.switches.bad || run.expect.switches.help) return;
+  Require(run.real->found, "the real run found the entry and started its command");
+  const unsigned code = run.form.exitCodes.empty() ? 0 : run.form.exitCodes.back();
+  Require(!run.expect.mustStart || code == kExitStarted, "/check answers 0 for a command naming an existing program");
+  Require(!run.expect.mustNotStart || code == kExitStartFailure, "/check answers 3 for a blank command");
 }
 
 std::string CommandLine(const std::vector<std::string>& arguments) {
@@ -582,6 +700,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ParsedOptions parsed = ParseOptions(arguments);
   Require(parsed.ok == !expect.switches.bad, expect.switches.bad ? "the arguments are refused" : "the arguments are accepted");
   Require(parsed.options.silent == expect.switches.silent, "/silent is seen as given");
+  Require(parsed.options.check == expect.switches.check, "/check is seen as given");
   parsed.options.commandLine = CommandLine(arrangement.arguments);
 
   SimulatedMachine machine;
@@ -593,19 +712,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form.onLoad = [&frm] { frm.Form_Load(); };
   std::size_t callsAtEnd = 0;
   form.onEnd = [&] { callsAtEnd = api.Calls().size(); };
-  const Run run{expect, machine, api, form, mod, frm};
+  RealRun real;
+  if (expect.switches.check && !expect.switches.bad && !expect.switches.help) real = RunForReal(arrangement, expect);
+  const Run run{expect, machine, api, form, mod, frm, &real};
+  const std::string registryBefore = machine.DumpRegistry();
 
   mod.Main();
   if (expect.switches.bad || expect.switches.help) {
     CheckNothingDone(run);
   } else {
-    if (!expect.switches.silent) {
+    if (!expect.switches.Windowless()) {
       CheckAfterMain(run);
       frm.cmdOK_Click();
     }
     CheckFirstClick(run, callsAtEnd);
-    if (!expect.switches.silent && mod.ButtonState == kStateEnd) CheckSecondClick(run);
+    if (!expect.switches.Windowless() && mod.ButtonState == kStateEnd) CheckSecondClick(run);
   }
+  CheckDryRun(run, registryBefore);
+  CheckDryRunAnswer(run);
+  CheckProgramLookups(run);
   CheckFiles(run);
   CheckKeysClosed(run);
   CheckLog(run);

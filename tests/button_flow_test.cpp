@@ -48,10 +48,19 @@ TEST(ButtonFlowTest, FirstClickThenSecondClick) {
          m.SetText(EntryKey(1), "UninstallString", "");
        },
        kStartFailure, 3, false, 1},
+      // The same message; the entry is left over.
       {"uninstaller missing",
        [](auto& m) {
          m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
          m.SetText(EntryKey(1), "UninstallString", kUninstaller);
+       },
+       kStartFailure, 11, false, 1},
+      {"uninstaller that does not start",
+       [](auto& m) {
+         m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
+         m.SetText(EntryKey(1), "UninstallString", kUninstaller);
+         m.AddFile(kUninstaller);
+         m.AnswerWinExecWith(11);
        },
        kStartFailure, 3, false, 1},
   };

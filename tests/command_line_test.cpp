@@ -15,7 +15,7 @@ TEST(CommandLineTest, BadArgumentsEndWith8AndTouchNothing) {
   const struct {
     std::vector<std::string_view> arguments;
     std::string_view named;  // the argument the message names
-    bool silent;             // then there is no message box
+    bool silent;             // /silent or /check: then there is no message box
   } cases[] = {
       {{"/x"}, "/x", false},
       {{"word"}, "word", false},
@@ -29,6 +29,9 @@ TEST(CommandLineTest, BadArgumentsEndWith8AndTouchNothing) {
       {{"/silent=yes"}, "/silent=yes", true},
       {{"/x", "/silent"}, "/x", true},
       {{"/silent", "/wait", "/log=C:\\Setup Logs\\tamsel.log", "-z"}, "-z", true},
+      {{"/check=yes"}, "/check=yes", true},
+      {{"/check", "/wait=0"}, "/wait=0", true},
+      {{"/frobnicate", "-CHECK"}, "/frobnicate", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.named));
@@ -67,6 +70,8 @@ TEST(CommandLineTest, HelpShowsTheUsageAndEndsWith0) {
       {{"/HELP"}, true},
       {{"/wait", "/log=C:\\Setup Logs\\tamsel.log", "/?"}, true},
       {{"/help", "/silent"}, false},
+      {{"/check", "/?"}, false},
+      {{"/help", "/check"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.arguments.front()));
@@ -89,10 +94,10 @@ TEST(CommandLineTest, HelpShowsTheUsageAndEndsWith0) {
 
 TEST(CommandLineTest, UsageListsEverySwitchAndExitCode) {
   const std::string usage(kUsageText);
-  for (const char* name : {"/silent", "/wait[=SECONDS]", "1 to 86400", "/log=PATH", "/?", "/help"}) {
+  for (const char* name : {"/silent", "/wait[=SECONDS]", "1 to 86400", "/log=PATH", "/?", "/help", "/check"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
-  for (int code = 0; code <= 9; ++code) {
+  for (const int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {
     EXPECT_NE(usage.find("\n" + std::to_string(code) + "  "), std::string::npos) << code;
   }
   EXPECT_NE(usage.find("9  the program failed: out of memory"), std::string::npos);

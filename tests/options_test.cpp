@@ -17,6 +17,7 @@ struct Accepted {
   std::string logPath = {};
   std::string uninstallArgs = {};
   bool help = false;
+  bool check = false;
 };
 
 TEST(OptionsTest, AcceptedSpellingsAndValues) {
@@ -60,6 +61,10 @@ TEST(OptionsTest, AcceptedSpellingsAndValues) {
       {.arguments = {"/silent", "/wait=30", "/log=C:\\t.log"},
        .silent = true, .wait = true, .waitSeconds = 30, .logPath = "C:\\t.log"},
       {.arguments = {"-log:C:\\t.log", "-wait", "-silent"}, .silent = true, .wait = true, .logPath = "C:\\t.log"},
+      {.arguments = {"/check"}, .check = true},
+      {.arguments = {"-CHECK", "/check"}, .check = true},
+      {.arguments = {"/check", "/silent", "/wait=600", "/uninstall-args=/S"},
+       .silent = true, .wait = true, .waitSeconds = 600, .uninstallArgs = "/S", .check = true},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -74,6 +79,8 @@ TEST(OptionsTest, AcceptedSpellingsAndValues) {
     EXPECT_EQ(parsed.options.logPath, c.logPath);
     EXPECT_EQ(parsed.options.uninstallArgs, c.uninstallArgs);
     EXPECT_EQ(parsed.options.help, c.help);
+    EXPECT_EQ(parsed.options.check, c.check);
+    EXPECT_EQ(parsed.options.Windowless(), c.silent || c.check);
     EXPECT_EQ(parsed.options.commandLine, "");  // the program fills it in, not the parser
   }
 }
@@ -82,6 +89,8 @@ struct Refused {
   std::vector<std::string_view> arguments = {};
   std::string_view badArgument;  // the first argument not understood
   bool silent = false;
+  // /check, also misspelt, keeps the message box away as /silent does.
+  bool windowless = silent;
 };
 
 TEST(OptionsTest, EveryKindOfBadArgumentIsNamed) {
@@ -133,6 +142,10 @@ TEST(OptionsTest, EveryKindOfBadArgumentIsNamed) {
       {{"/x", "/silent"}, "/x", true},
       {{"/silent", "word", "/wait=0"}, "word", true},
       {{"/help", "/x"}, "/x", false},
+      {{"/check=x"}, "/check=x", false, true},
+      {{"/check:"}, "/check:", false, true},
+      {{"/checks"}, "/checks", false, false},
+      {{"/x", "/check"}, "/x", false, true},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -142,6 +155,7 @@ TEST(OptionsTest, EveryKindOfBadArgumentIsNamed) {
     EXPECT_FALSE(parsed.ok);
     EXPECT_EQ(parsed.badArgument, c.badArgument);
     EXPECT_EQ(parsed.options.silent, c.silent);
+    EXPECT_EQ(parsed.options.Windowless(), c.windowless);
   }
 }
 

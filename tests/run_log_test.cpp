@@ -43,10 +43,10 @@ const LogCase kLogCases[] = {
       kShortcutDeleted, "exit code 0"}},
     {"registry failure", {}, [](auto& m) { m.DenyWriteRights(kUninstallKey); },
      {"Uninstall key did not open (status 5)", kShortcutDeleted, "exit code 1"}},
-    {"start failure", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
+    {"program missing", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
-      kStartingUninstallString,
-      "WinExec \"C:\\gone.exe\" answered 2: not started", kShortcutDeleted, "exit code 3"}},
+      kStartingUninstallString, "WinExec \"C:\\gone.exe\" answered 2: not started",
+      "program not found, the entry is left over; looked for \"C:\\gone.exe\"", kShortcutDeleted, "exit code 11"}},
     {"start failure, shortcut read-only", {"/silent"},
      [](auto& m) {
        m.SetText(EntryKey(1), "UninstallString", "");
@@ -119,10 +119,14 @@ const LogCase kLogCases[] = {
       "waiting without a time limit",
       "wait failed (error 87); taken as the time running out; the started command's exit code 0",
       "still running: nothing any more", kStillRegisteredAfterTime, "exit code 7"}},
-    {"wait: start failure", {"/wait"}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
+    {"wait: program missing", {"/wait"}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
-      kStartingUninstallString,
-      "CreateProcessA \"C:\\gone.exe\" failed (error 2): not started", kShortcutDeleted, "exit code 3"}},
+      kStartingUninstallString, "CreateProcessA \"C:\\gone.exe\" failed (error 2): not started",
+      "program not found, the entry is left over; looked for \"C:\\gone.exe\"", kShortcutDeleted, "exit code 11"}},
+    {"wait: the start refused", {"/wait"}, [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); },
+     {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString,
+      "CreateProcessA \"" + kCommand + "\" failed (error 5): not started", kShortcutDeleted, "exit code 3"}},
 };
 
 TEST(RunLogTest, LinesForEachOutcome) {
@@ -202,8 +206,10 @@ TEST(RunLogTest, AppendsToWhatIsThere) {
 // The calls a run makes that are not the log's.
 std::vector<std::string> WithoutLogCalls(std::vector<std::string> calls) {
   const auto isLogCall = [](const std::string& call) {
+    // The list of what still runs and the search for a missing program
+    // are asked only for the log.
     return call == "OpenLogFile" || call == "AppendLogFile" || call == "CloseLogFile" || call == "GetLocalTime" ||
-           call == "ListWatchedProcesses";
+           call == "ListWatchedProcesses" || call == "GetFileAttributesA" || call == "GetProgramFolders";
   };
   calls.erase(std::remove_if(calls.begin(), calls.end(), isLogCall), calls.end());
   return calls;

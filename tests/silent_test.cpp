@@ -26,7 +26,8 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
        false, 0},
       {"not found", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other 1.0"); }, kExitNotFound, true, 0},
       {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
-       kExitStartFailure, false, 1},
+       kExitProgramMissing, false, 1},
+      {"uninstaller that does not start", [](auto& m) { m.AnswerWinExecWith(11); }, kExitStartFailure, false, 1},
       {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure, false,
        1},
   };

@@ -3,6 +3,7 @@
 // Quarbelt with an uninstaller that exists, and the autostart shortcut.
 #pragma once
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <span>
@@ -65,8 +66,9 @@ inline std::vector<std::string> LogLinesBeginningWith(const std::string& log, co
   constexpr std::size_t kStampLength = 24;  // "YYYY-MM-DD HH:MM:SS.mmm "
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < log.size();) {
-    const std::size_t end = log.find("\r\n", at);
-    const std::string text = log.substr(at + kStampLength, end - at - kStampLength);
+    // A last line without its line end is still a line, and the last.
+    const std::size_t end = std::min(log.find("\r\n", at), log.size());
+    const std::string text = log.substr(std::min(at + kStampLength, end), end - std::min(at + kStampLength, end));
     if (text.starts_with(prefix)) lines.push_back(text);
     at = end + 2;
   }

@@ -175,14 +175,17 @@ TEST(WaitTest, SilentWaitTouchesNoWindow) {
   EXPECT_TRUE(m.WindowPosCalls().empty());
 }
 
-TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
+TEST(WaitTest, StartFailureIsExit3Or11WithTheUsualMessageAndNoWait) {
   const struct {
     const char* name;
     std::function<void(SimulatedMachine&)> arrange;
+    unsigned exitCode;
   } cases[] = {
-      {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone\\unins.exe"); }},
-      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }},
-      {"CreateProcessA refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }},
+      {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone\\unins.exe"); },
+       kExitProgramMissing},
+      {"folder missing", [](auto& m) { m.FailWatchedStartsWith(kErrorPathNotFound); }, kExitProgramMissing},
+      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure},
+      {"CreateProcessA refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, kExitStartFailure},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,7 +203,7 @@ TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
     EXPECT_EQ(m.WindowPosCalls().size(), 1u);  // only the load's topmost call
     EXPECT_FALSE(m.FileExists(kShortcut));      // removed whatever the start's result
     program.frm.cmdOK_Click();
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitStartFailure});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
 
     SimulatedMachine silentMachine;
     ArrangeFound(silentMachine);
@@ -208,7 +211,7 @@ TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
     SwitchedProgram silent(silentMachine, Parse({"/wait=30", "/silent"}));
     silent.mod.Main();
     EXPECT_EQ(silent.form.events, std::vector<std::string>{"end"});
-    EXPECT_EQ(silent.form.exitCodes, std::vector<unsigned>{kExitStartFailure});
+    EXPECT_EQ(silent.form.exitCodes, std::vector<unsigned>{c.exitCode});
   }
 }
 
@@ -217,6 +220,25 @@ TEST(WaitTest, StartFailureIsExit3WithTheUsualMessageAndNoWait) {
 
 namespace tamsel::testing {
 namespace {
+
+TEST(WaitTest, LogLinesAreReadAlsoWithoutTheLastLineEnd) {
+  const std::string stamp = "2024-05-06 07:08:09.010 ";
+  const struct {
+    const char* name;
+    std::string log;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"every line ended", stamp + "a\r\n" + stamp + "b\r\n", {"a", "b"}},
+      {"the last line without its end", stamp + "a\r\n" + stamp + "b", {"a", "b"}},
+      {"a cut stamp", stamp + "a\r\n2024-05", {"a", ""}},
+      {"bare line feeds only", stamp + "a\n" + stamp + "b\n", {"a\n" + stamp + "b\n"}},
+      {"empty", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LogLinesBeginningWith(c.log, ""), c.lines);
+  }
+}
 
 TEST(WaitTest, AWaitThatEndsWith7ListsWhatStillRuns) {
   const std::string copy = "C:\\Users\\setup\\AppData\\Local\\Temp\\Un_A.exe";

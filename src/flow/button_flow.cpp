@@ -40,7 +40,9 @@ void FrmTamsel::cmdOK_Click() {
       ShowFailure(kNotFoundMessage, kExitNotFound);
     } else if (outcome == kOutcomeFound) {
       if (RunUninstallCommand()) {
-        const unsigned exitCode = mod_.Switches.wait ? WaitForUninstall() : kExitUninstallStarted;
+        // /check waits for nothing: nothing was started.
+        const unsigned exitCode =
+            mod_.Switches.wait && !mod_.Switches.check ? WaitForUninstall() : kExitUninstallStarted;
         if (exitCode != kExitRestartPending) {
           mod_.EndRun(exitCode);
           return;
@@ -48,14 +50,15 @@ void FrmTamsel::cmdOK_Click() {
         // The window waited below the uninstaller's windows with its button
         // disabled: it comes to the front again to say why setup must not
         // go on yet.
-        if (!mod_.Switches.silent) {
+        if (!mod_.Switches.Windowless()) {
           api_.SetWindowPos(form_.Handle(), kHwndTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
           form_.EnableButton(true);
         }
         ShowFailure(kRestartPendingMessage, exitCode);
         return;
       }
-      ShowFailure(kStartFailureMessage, kExitStartFailure);
+      // 3, or 11 when the program is not there: the same message.
+      ShowFailure(kStartFailureMessage, StartFailure);
     }
   } else if (state == kStateEnd) {
     mod_.EndRun(ExitCodeAtEnd);
@@ -65,7 +68,7 @@ void FrmTamsel::cmdOK_Click() {
 void FrmTamsel::ShowFailure(std::string_view message, unsigned exitCode) {
   // Without a window there is no one to tell and no second click to wait
   // for: the program ends with the code the second click would give.
-  if (mod_.Switches.silent) {
+  if (mod_.Switches.Windowless()) {
     mod_.EndRun(exitCode);
     return;
   }

@@ -11,6 +11,7 @@
 #include "platform/form_view.h"
 #include "platform/windows_api.h"
 #include "registry/pending_operations.h"
+#include "removal/program_search.h"
 
 namespace tamsel {
 
@@ -44,8 +45,15 @@ inline constexpr unsigned kExitBadArguments = 8;
 // or PendingFileRenameOperations2 gained a pair outside the temporary
 // folder, a file that Windows deletes or replaces only when it restarts.
 inline constexpr unsigned kExitRestartPending = 10;
+// The uninstall command's program does not exist (its start failed with
+// "file not found" or "path not found", or /check found it nowhere): the
+// entry is left over. A command that names no program (empty) stays 3.
+inline constexpr unsigned kExitProgramMissing = 11;
 // /? or /help: the usage was shown.
 inline constexpr unsigned kExitUsageShown = 0;
+
+// /wait's limit as the log tells it: "without a time limit", "at most 600 s".
+std::string DescribeWaitLimit(std::uint32_t seconds);
 
 // With /wait, the message while the program waits.
 inline constexpr std::string_view kWaitingMessage =
@@ -67,6 +75,9 @@ class FrmTamsel {
   void cmdOK_Click();
 
   FindOutcome FindPreviousInstall();
+  // Reads the command, logs it and starts it (with /check: looks for its
+  // program instead); then the shortcut. true when it runs (would run);
+  // otherwise StartFailure says why.
   bool RunUninstallCommand();
   void RemoveAutostartLink();
   // With /wait, after a successful start: waits for the uninstall command
@@ -98,6 +109,9 @@ class FrmTamsel {
   // With /wait: the work left for the restart just before the uninstall
   // command started.
   PendingOperations RestartWorkBefore;
+  // Why RunUninstallCommand's command did not (would not) start: 3, or 11
+  // when its program does not exist.
+  unsigned StartFailure = kExitStartFailure;
 
  private:
   void ShowFailure(std::string_view message, unsigned exitCode);
@@ -108,8 +122,13 @@ class FrmTamsel {
   // answers whether the entry is still the product's.
   bool LogWhetherStillRegistered(std::string_view head);
   // Starts the command with WinExec, or watched with /wait; true when it
-  // runs.
-  bool StartUninstallCommand(const std::string& command);
+  // runs. named: the command names a program (see RunUninstallCommand).
+  bool StartUninstallCommand(const std::string& command, bool named);
+  // /check: looks for the command's program and logs what a run would do.
+  bool CheckUninstallCommand(const std::string& command, bool named);
+  // The search's answer in the log: the program found, or the paths
+  // looked at for a left-over entry.
+  void LogProgramSearch(const ProgramSearch& search);
 
   ModTamsel& mod_;
   WindowsApi& api_;

@@ -10,6 +10,7 @@ namespace tamsel {
 namespace {
 
 constexpr std::string_view kSilentSwitch = "silent";
+constexpr std::string_view kCheckSwitch = "check";
 constexpr std::string_view kWaitSwitch = "wait";
 constexpr std::string_view kLogSwitch = "log";
 constexpr std::string_view kUninstallArgsSwitch = "uninstall-args";
@@ -80,6 +81,11 @@ bool Apply(std::string_view argument, Options& options, Seen& seen) {
     options.silent = true;
     return !given->value;
   }
+  if (SameName(given->name, kCheckSwitch)) {
+    // As /silent: misspelt with a value it is refused, without a box.
+    options.check = true;
+    return !given->value;
+  }
   if (SameName(given->name, kHelpSwitch) || SameName(given->name, kShortHelpSwitch)) {
     if (given->value) return false;
     options.help = true;
@@ -121,8 +127,8 @@ bool Apply(std::string_view argument, Options& options, Seen& seen) {
 ParsedOptions ParseOptions(std::span<const std::string_view> arguments) {
   ParsedOptions parsed;
   Seen seen;
-  // Every argument is read, also after a bad one, so that /silent keeps
-  // the message box away wherever it stands.
+  // Every argument is read, also after a bad one, so that /silent and
+  // /check keep the message box away wherever they stand.
   for (const std::string_view argument : arguments) {
     if (Apply(argument, parsed.options, seen) || !parsed.ok) continue;
     parsed.ok = false;

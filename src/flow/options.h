@@ -21,16 +21,24 @@ struct Options {
   // Appended, after one space, to the uninstall command that is started;
   // empty: nothing is appended.
   std::string uninstallArgs;
+  // A dry run: everything up to the start of the uninstall command, which
+  // is only logged; nothing is started, deleted or written but the log, and
+  // no window or message box appears.
+  bool check = false;
   // Show the usage and end.
   bool help = false;
   // The whole command line as the program got it, for the log.
   std::string commandLine;
+
+  // No window and no message box: with /silent, and with /check.
+  bool Windowless() const { return silent || check; }
 };
 
 struct ParsedOptions {
   Options options;
   // false: an argument was not understood; badArgument is the first such
-  // argument, as given. options.silent is still set when /silent was given.
+  // argument, as given. options.silent and options.check are still set
+  // when /silent or /check was given.
   bool ok = true;
   std::string badArgument;
 };

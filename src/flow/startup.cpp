@@ -1,7 +1,8 @@
 // The program's start: the command line's switches are answered first; then
 // the window is loaded hidden, filled with the first message and shown, and
 // from then on the window's events drive the program. With /silent there
-// is no window: the click's work runs at once.
+// is no window: the click's work runs at once; so also with /check, the dry
+// run.
 #include <string>
 #include <string_view>
 
@@ -31,20 +32,21 @@ void ModTamsel::Main() {
   // Nothing is read, started, deleted or written before the arguments are
   // known to be right.
   if (!argumentsAccepted_) {
-    if (!Switches.silent) form_.ShowMessageBox(BadArgumentMessage(badArgument_), true);
+    if (!Switches.Windowless()) form_.ShowMessageBox(BadArgumentMessage(badArgument_), true);
     form_.EndProgram(kExitBadArguments);
     return;
   }
   if (Switches.help) {
-    if (!Switches.silent) form_.ShowMessageBox(std::string(kUsageText), false);
+    if (!Switches.Windowless()) form_.ShowMessageBox(std::string(kUsageText), false);
     form_.EndProgram(kExitUsageShown);
     return;
   }
   if (!Switches.logPath.empty()) {
     Log.Open(Switches.logPath);
     Log.Write({"tamsel ", kProgramVersion, ", command line: ", Switches.commandLine});
+    if (Switches.check) Log.Write("check: a dry run; nothing is started, deleted or written but this log");
   }
-  if (Switches.silent) {
+  if (Switches.Windowless()) {
     // As if Continue were clicked at once; the click's work ends the
     // program whatever its outcome.
     ButtonState = kStateContinue;

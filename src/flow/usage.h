@@ -11,7 +11,7 @@ namespace tamsel {
 inline constexpr std::string_view kUsageText =
     "Removes the previous version of Quarbelt before setup installs the new one.\n"
     "\n"
-    "tamsel [/silent] [/wait[=SECONDS]] [/log=PATH] [/uninstall-args=TEXT]\n"
+    "tamsel [/silent] [/wait[=SECONDS]] [/log=PATH] [/uninstall-args=TEXT] [/check]\n"
     "\n"
     "/silent  No window and no message: acts as if Continue were clicked at once,\n"
     "    and starts the entry's QuietUninstallString instead of its UninstallString\n"
@@ -20,6 +20,9 @@ inline constexpr std::string_view kUsageText =
     "    starts have ended, at most SECONDS (1 to 86400; without a value, no limit).\n"
     "/log=PATH  Appends a record of the run to the file PATH.\n"
     "/uninstall-args=TEXT  Appends a space and TEXT to the command that is started.\n"
+    "/check  A dry run without a window: logs the command the other switches would\n"
+    "    start and whether its program and the shortcut exist; starts, deletes and\n"
+    "    writes nothing but the log. Ends with 0 (it would start), 1, 2, 3 or 11.\n"
     "/? or /help  Shows this text.\n"
     "A switch may also begin with -, and a value may also follow a colon (/wait:600).\n"
     "\n"
@@ -35,6 +38,7 @@ inline constexpr std::string_view kUsageText =
     "8  an argument was not understood; nothing was done\n"
     "9  the program failed: out of memory, or its runtime failed\n"
     "10  with /wait: the previous version is gone, but some of its files are removed\n"
-    "    only when Windows restarts; restart before installing the new version";
+    "    only when Windows restarts; restart before installing the new version\n"
+    "11  the uninstaller's program does not exist: the entry is left over";
 
 }  // namespace tamsel

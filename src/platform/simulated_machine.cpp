@@ -282,24 +282,52 @@ Status SimulatedMachine::RegCloseKey(RegKey key) {
 
 // --- Processes -----------------------------------------------------------------
 
-std::optional<std::string> SimulatedMachine::ProgramPath(const std::string& candidate) const {
-  std::vector<std::string> names{candidate};
-  if (LastComponent(candidate).find('.') == std::string_view::npos) names.push_back(candidate + ".exe");
-  for (const auto& name : names) {
-    std::vector<std::string> paths{name};
-    if (!IsAbsolute(name) && windowsDirectory_) {
-      paths.push_back(*windowsDirectory_ + "\\system32\\" + name);
-      paths.push_back(*windowsDirectory_ + "\\" + name);
-    }
-    for (const auto& path : paths) {
-      const File* file = FindFile(path);
-      if (file != nullptr && (file->attributes & kFileAttributeDirectory) == 0) return path;
-    }
+// As CreateProcessA documents it: ".exe" is added to a name without an
+// extension; a name without a folder is looked for in the program's own
+// folder, the current folder, the system folder, the 16-bit system folder,
+// the Windows folder and then each folder of PATH; anything else is taken
+// as it is. A folder is never the program.
+std::optional<std::string> SimulatedMachine::ProgramPath(std::string candidate) const {
+  if (candidate.empty()) return std::nullopt;
+  if (LastComponent(candidate).find('.') == std::string_view::npos) candidate += ".exe";
+  if (candidate.find_first_of("\\/:") != std::string::npos) {
+    if (ProgramAt(candidate)) return candidate;
+    return std::nullopt;
+  }
+  const ProgramFolders folders = Folders();
+  std::vector<std::string> searched{folders.program, folders.current, folders.system};
+  if (!folders.windows.empty()) {
+    searched.push_back(folders.windows + "\\System");
+    searched.push_back(folders.windows);
+  }
+  for (std::string_view path = folders.path; !path.empty();) {
+    const auto cut = path.find(';');
+    searched.emplace_back(path.substr(0, cut));
+    path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+  }
+  for (const auto& folder : searched) {
+    if (folder.empty()) continue;
+    const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + candidate;
+    if (ProgramAt(path)) return path;
   }
   return std::nullopt;
 }
 
-bool SimulatedMachine::ProgramExists(const std::string& candidate) const { return ProgramPath(candidate).has_value(); }
+bool SimulatedMachine::ProgramAt(const std::string& path) const {
+  const File* file = FindFile(FromCurrentFolder(path));
+  return file != nullptr && (file->attributes & kFileAttributeDirectory) == 0;
+}
+
+std::string SimulatedMachine::FromCurrentFolder(std::string_view path) const {
+  if (IsAbsolute(path) || currentFolder_.empty()) return std::string(path);
+  return currentFolder_ + (currentFolder_.back() == '\\' ? "" : "\\") + std::string(path);
+}
+
+ProgramFolders SimulatedMachine::Folders() const {
+  ProgramFolders folders{programFolder_, currentFolder_, {}, windowsDirectory_.value_or(""), path_};
+  if (windowsDirectory_) folders.system = *windowsDirectory_ + "\\system32";
+  return folders;
+}
 
 std::optional<std::string> SimulatedMachine::FindProgram(const std::string& command) const {
   const auto start = command.find_first_not_of(' ');
@@ -354,7 +382,7 @@ WatchedStart SimulatedMachine::StartWatched(const char* cmdLine, std::uint32_t c
                          image, arranged.openError};
     };
     // The image path as the file is stored, not as the command spells it.
-    const std::string image = FindFile(*program)->path;
+    const std::string image = FindFile(FromCurrentFolder(*program))->path;
     watch.processes.push_back(process(behaviour, image));
     for (const auto& copy : behaviour.copies) {
       watch.processes.push_back(process(copy, copy.imagePath.empty() ? image : copy.imagePath));
@@ -545,6 +573,40 @@ LocalTime SimulatedMachine::GetLocalTime() {
 std::uint32_t SimulatedMachine::GetTempPathA(std::uint32_t size, char* buffer) {
   calls_.push_back("GetTempPathA");
   return AnswerFolder(tempPath_, buffer, size);
+}
+
+// --- The uninstall command's program ------------------------------------------------
+
+std::uint32_t SimulatedMachine::GetFileAttributesA(const char* path) {
+  calls_.push_back("GetFileAttributesA");
+  if (path == nullptr || *path == '\0') return kInvalidFileAttributes;
+  std::string name = FromCurrentFolder(path);
+  // A folder may be named with a trailing backslash, a drive's root only so.
+  if (name.size() > 1 && name.back() == '\\') name.pop_back();
+  if (const File* file = FindFile(name); file != nullptr) return file->attributes;
+  return FolderExists(name) ? kFileAttributeDirectory : kInvalidFileAttributes;
+}
+
+ProgramFolders SimulatedMachine::GetProgramFolders() {
+  calls_.push_back("GetProgramFolders");
+  return Folders();
+}
+
+std::string SimulatedMachine::DumpRegistry() const {
+  std::string text;
+  const auto dump = [&text](const auto& self, const Key& key, const std::string& path) -> void {
+    text += "[" + path + "]" + (key.writeDenied ? " write-denied\n" : "\n");
+    for (const auto& [name, value] : key.values) {
+      // A value arranged to grow shows as it will be, so that the growth
+      // (another program's doing) is no change of the run's.
+      const auto grow = key.growAfterSizeQuery.find(name);
+      const std::string& bytes = grow == key.growAfterSizeQuery.end() ? value.bytes : grow->second;
+      text += "  " + name + " " + std::to_string(value.type) + " " + std::to_string(bytes.size()) + ":" + bytes + "\n";
+    }
+    for (const auto& [name, sub] : key.subKeys) self(self, sub, path + "\\" + sub.name);
+  };
+  dump(dump, root_, root_.name);
+  return text;
 }
 
 }  // namespace tamsel

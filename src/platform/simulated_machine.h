@@ -170,6 +170,16 @@ class SimulatedMachine final : public WindowsApi {
   // GetWindowsDirectoryA then answers 0.
   void FailWindowsDirectory() { windowsDirectory_.reset(); }
 
+  // --- The uninstall command's program ---
+  // The folders a program named without a folder is looked for in, besides
+  // the system folder (the Windows directory's system32) and the Windows
+  // directory: the program's own folder (C:\Setup unless set), the current
+  // folder (C:\Setup unless set, also where relative paths start) and the
+  // PATH variable (empty unless set).
+  void SetProgramFolder(std::string_view folder) { programFolder_ = folder; }
+  void SetCurrentFolder(std::string_view folder) { currentFolder_ = folder; }
+  void SetPath(std::string_view path) { path_ = path; }
+
   // --- Reading back ------------------------------------------------------
   // The paths of the keys open now, one entry per open handle.
   std::vector<std::string> OpenKeys() const;
@@ -190,6 +200,9 @@ class SimulatedMachine final : public WindowsApi {
   const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
   // Every call made through the interface, by name, in order.
   const std::vector<std::string>& Calls() const { return calls_; }
+  // The whole registry as text, every key with its values (one arranged to
+  // grow as it will be), for comparing the machine before and after a run.
+  std::string DumpRegistry() const;
 
   // --- WindowsApi --------------------------------------------------------
   Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
@@ -212,6 +225,10 @@ class SimulatedMachine final : public WindowsApi {
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
   std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
+
+  // --- The uninstall command's program ---
+  std::uint32_t GetFileAttributesA(const char* path) override;
+  ProgramFolders GetProgramFolders() override;
 
  private:
   // Windows compares registry and file names without regard to letter case.
@@ -266,12 +283,18 @@ class SimulatedMachine final : public WindowsApi {
   const File* FindFile(std::string_view path) const;
   // Whether a folder exists: a directory entry, or implied by a file below.
   bool FolderExists(std::string_view folder) const;
-  bool ProgramExists(const std::string& candidate) const;
-  // The program that a command line names, as Windows finds it: its path
-  // as found, or none.
+  // The program that a command line names, as CreateProcessA finds it: its
+  // path as found, or none.
   std::optional<std::string> FindProgram(const std::string& command) const;
   // The path a program is found at for a candidate name, or none.
-  std::optional<std::string> ProgramPath(const std::string& candidate) const;
+  std::optional<std::string> ProgramPath(std::string candidate) const;
+  // A plain file (not a folder) exists at the path (relative: from the
+  // current folder).
+  bool ProgramAt(const std::string& path) const;
+  // path, relative to the current folder when it is not absolute.
+  std::string FromCurrentFolder(std::string_view path) const;
+  // The calls' answers, without recording a call.
+  ProgramFolders Folders() const;
   // Lets the watched processes that end by the clock's time end.
   void EndProcessesDue();
 
@@ -281,6 +304,9 @@ class SimulatedMachine final : public WindowsApi {
   std::map<std::string, File, CaseInsensitiveLess> files_;
   std::optional<std::string> windowsDirectory_ = "C:\\WINDOWS";
   std::optional<std::string> tempPath_ = "C:\\Users\\setup\\AppData\\Local\\Temp\\";
+  std::string programFolder_ = "C:\\Setup";
+  std::string currentFolder_ = "C:\\Setup";
+  std::string path_;
   std::optional<std::uint32_t> winExecAnswer_;
   std::vector<ProcessStart> processStarts_;
   std::map<std::string, ProgramBehaviour, CaseInsensitiveLess> behaviours_;

@@ -122,4 +122,41 @@ LocalTime Win32Api::GetLocalTime() {
 
 std::uint32_t Win32Api::GetTempPathA(std::uint32_t size, char* buffer) { return ::GetTempPathA(size, buffer); }
 
+// --- The uninstall command's program ----------------------------------------
+
+std::uint32_t Win32Api::GetFileAttributesA(const char* path) { return ::GetFileAttributesA(path); }
+
+namespace {
+
+// The longest answer taken: the longest path and the longest variable.
+constexpr DWORD kLongestAnswer = 32767;
+
+// One call's answer as text: call(buffer, size) answers the characters it
+// wrote, or 0 or a larger number when it failed or did not fit; both give
+// "". One function for all of them, not a template: the program stays
+// small.
+std::string Answer(DWORD (*call)(char* buffer, DWORD size)) {
+  // Outside the stack, and taking no room in the program's file.
+  static char buffer[kLongestAnswer + 1];
+  const DWORD length = call(buffer, sizeof buffer);
+  return length <= kLongestAnswer ? std::string(buffer, length) : std::string();
+}
+
+}  // namespace
+
+ProgramFolders Win32Api::GetProgramFolders() {
+  ProgramFolders folders;
+  folders.program = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetModuleFileNameA(nullptr, buffer, size); });
+  // GetModuleFileNameA fills the whole buffer when the path is longer: the
+  // answer then counts as too long above. The folder is what comes before
+  // the last backslash.
+  const auto cut = folders.program.find_last_of('\\');
+  folders.program.resize(cut == std::string::npos ? 0 : cut);
+  folders.current = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetCurrentDirectoryA(size, buffer); });
+  folders.system = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetSystemDirectoryA(buffer, size); });
+  folders.windows = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetWindowsDirectoryA(buffer, size); });
+  folders.path = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetEnvironmentVariableA("PATH", buffer, size); });
+  return folders;
+}
+
 }  // namespace tamsel

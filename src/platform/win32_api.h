@@ -31,6 +31,9 @@ class Win32Api final : public WindowsApi {
 
   // --- Work left for the restart ---
   std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
+  // --- The uninstall command's program ---
+  std::uint32_t GetFileAttributesA(const char* path) override;
+  ProgramFolders GetProgramFolders() override;
 };
 
 }  // namespace tamsel

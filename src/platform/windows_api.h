@@ -131,6 +131,24 @@ inline constexpr std::uint32_t kFileAttributeSystem = 0x04;
 inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr std::uint32_t kFileAttributeArchive = 0x20;
 inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
+// GetFileAttributesA's answer when nothing is there.
+inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
+
+// Where CreateProcessA looks for a program named without a folder, as the
+// calls that name these folders answer: the folder of this program's own
+// file (GetModuleFileNameA), the current folder (GetCurrentDirectoryA), the
+// system folder (GetSystemDirectoryA), the Windows folder
+// (GetWindowsDirectoryA) and the PATH variable as it is
+// (GetEnvironmentVariableA). Each is empty when its call fails or its
+// answer is longer than 32767 characters. Folders come as the calls give
+// them: without a trailing backslash, but for a drive's root ("C:\").
+struct ProgramFolders {
+  std::string program;
+  std::string current;
+  std::string system;
+  std::string windows;
+  std::string path;
+};
 
 class WindowsApi {
  public:
@@ -231,6 +249,16 @@ class WindowsApi {
   // and nothing written past size. Failure: 0. The answer is at most
   // MAX_PATH + 1 (261).
   virtual std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) = 0;
+  // --- The uninstall command's program ---------------------------------
+
+  // The attributes of the file or folder at path (a relative path counts
+  // from the current folder; letter case does not matter), or
+  // kInvalidFileAttributes when nothing is there or it cannot be looked at.
+  virtual std::uint32_t GetFileAttributesA(const char* path) = 0;
+
+  // The folders a program named without a folder is looked for in; see
+  // ProgramFolders.
+  virtual ProgramFolders GetProgramFolders() = 0;
 };
 
 }  // namespace tamsel

@@ -1,5 +1,6 @@
 // Deletes the product's autostart shortcut from the Startup folder under the
-// Windows directory, so the old version no longer starts with Windows.
+// Windows directory, so the old version no longer starts with Windows. With
+// /check it is only looked for.
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ void FrmTamsel::RemoveAutostartLink() {
     return;
   }
 
+  if (mod_.Switches.check) {
+    mod_.Log.Write({"shortcut \"", path, "\": there; a dry run deletes nothing"});
+    return;
+  }
   // A deletion that fails (read-only, in use, no rights) is left at that:
   // nothing is retried and nothing is told.
   const Status removed = api_.RemoveFile(path.c_str());

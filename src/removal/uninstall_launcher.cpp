@@ -1,5 +1,6 @@
 // Starts the found entry's uninstall command: with WinExec, without waiting
 // for it; with /wait, watched, so that WaitForUninstall can wait for it.
+// With /check it only looks for the command's program.
 //
 // The command is, in this order: with /silent, the entry's
 // QuietUninstallString when it reads as text that is not empty; otherwise
@@ -29,48 +30,88 @@ bool FrmTamsel::RunUninstallCommand() {
     valueName = kUninstallStringValue;
     command = ReadCommandValue(valueName);
   }
+  // An entry whose command is blank names no program, whatever
+  // /uninstall-args appends.
+  const bool named = NamesProgram(command);
   const bool appended = !mod_.Switches.uninstallArgs.empty();
   if (appended) {
     command += ' ';
     command += mod_.Switches.uninstallArgs;
   }
-  mod_.Log.Write({"starting the ", valueName, appended ? " with /uninstall-args" : ""});
+  const bool check = mod_.Switches.check;
+  mod_.Log.Write({check ? "check: would start the " : "starting the ", valueName,
+                  appended ? " with /uninstall-args" : "", check ? ": " + Quoted(command) : std::string()});
   // The finder left the Uninstall key open for this moment.
   api_.RegCloseKey(UninstallRootKey);
   UninstallRootKey = 0;
 
-  const bool ran = StartUninstallCommand(command);
+  const bool ran = check ? CheckUninstallCommand(command, named) : StartUninstallCommand(command, named);
   RemoveAutostartLink();
   return ran;
 }
 
 // The command line runs as stored: no quoting, no expansion.
-bool FrmTamsel::StartUninstallCommand(const std::string& command) {
+bool FrmTamsel::StartUninstallCommand(const std::string& command, bool named) {
+  // WinExec's answer when it did not start the command (0 is one: out of
+  // memory), or CreateProcessA's error.
+  Status error = kErrorSuccess;
+  bool started = false;
   if (!mod_.Switches.wait) {
     const std::uint32_t code = api_.WinExec(command.c_str(), kSwShowNormal);
-    const bool started = static_cast<std::int32_t>(code) > static_cast<std::int32_t>(kWinExecStartedAbove);
+    started = static_cast<std::int32_t>(code) > static_cast<std::int32_t>(kWinExecStartedAbove);
     mod_.Log.Write({"WinExec \"", command, "\" answered ", Decimal(code),
                     started ? ": started" : ": not started"});
-    return started;
+    error = static_cast<Status>(code);
+  } else {
+    // What the uninstaller leaves for the restart is told apart from what
+    // was there before by reading it right before the start.
+    RestartWorkBefore.Read(api_);
+    UninstallWatch = api_.StartWatched(command.c_str(), kSwShowNormal);
+    error = UninstallWatch.error;
+    started = error == kErrorSuccess;
+    if (!started) {
+      mod_.Log.Write({"CreateProcessA \"", command, "\" failed (error ", Decimal(error), "): not started"});
+    } else {
+      mod_.Log.Write({"CreateProcessA \"", command, "\": started"});
+      if (UninstallWatch.wholeTree) {
+        mod_.Log.Write("job: the wait covers the uninstall command and every process it starts");
+      } else {
+        mod_.Log.Write({"job could not be assigned (error ", Decimal(UninstallWatch.jobError),
+                        "): the wait covers the started process alone"});
+      }
+    }
   }
+  if (started) return true;
+  // "File not found" or "path not found" for a command that names a
+  // program: the program is not there, the entry is left over. Where it
+  // was looked for is asked only when there is a log to tell.
+  if (named && (error == kErrorFileNotFound || error == kErrorPathNotFound)) {
+    StartFailure = kExitProgramMissing;
+    if (mod_.Log.IsOpen()) LogProgramSearch(FindCommandProgram(api_, command));
+  }
+  return false;
+}
 
-  // What the uninstaller leaves for the restart is told apart from what
-  // was there before by reading it right before the start.
-  RestartWorkBefore.Read(api_);
-  UninstallWatch = api_.StartWatched(command.c_str(), kSwShowNormal);
-  if (UninstallWatch.error != kErrorSuccess) {
-    mod_.Log.Write({"CreateProcessA \"", command, "\" failed (error ", Decimal(UninstallWatch.error),
-                    "): not started"});
+bool FrmTamsel::CheckUninstallCommand(const std::string& command, bool named) {
+  ProgramSearch search;
+  if (named) search = FindCommandProgram(api_, command);
+  LogProgramSearch(search);
+  if (search.found.empty()) {
+    StartFailure = named ? kExitProgramMissing : kExitStartFailure;
     return false;
   }
-  mod_.Log.Write({"CreateProcessA \"", command, "\": started"});
-  if (UninstallWatch.wholeTree) {
-    mod_.Log.Write("job: the wait covers the uninstall command and every process it starts");
-  } else {
-    mod_.Log.Write({"job could not be assigned (error ", Decimal(UninstallWatch.jobError),
-                    "): the wait covers the started process alone"});
-  }
+  if (mod_.Switches.wait) mod_.Log.Write({"check: would wait ", DescribeWaitLimit(mod_.Switches.waitSeconds)});
   return true;
+}
+
+void FrmTamsel::LogProgramSearch(const ProgramSearch& search) {
+  if (!search.named) {
+    mod_.Log.Write("the command names no program");
+  } else if (!search.found.empty()) {
+    mod_.Log.Write({"program found: ", Quoted(search.found)});
+  } else {
+    mod_.Log.Write({"program not found, the entry is left over; looked for ", search.lookedFor});
+  }
 }
 
 }  // namespace tamsel

@@ -24,6 +24,10 @@ void WriteWaitEnd(RunLog& log, std::string_view end, const WaitResult& result) {
 
 }  // namespace
 
+std::string DescribeWaitLimit(std::uint32_t seconds) {
+  return seconds == 0 ? std::string("without a time limit") : "at most " + Decimal(seconds) + " s";
+}
+
 unsigned FrmTamsel::WaitForUninstall() {
   if (!mod_.Switches.silent) {
     // The uninstaller's own windows must come in front of this one, and
@@ -36,11 +40,7 @@ unsigned FrmTamsel::WaitForUninstall() {
 
   const std::uint32_t seconds = mod_.Switches.waitSeconds;
   const std::uint32_t timeoutMs = seconds == 0 ? kInfiniteWait : seconds * kMillisecondsPerSecond;
-  if (seconds == 0) {
-    mod_.Log.Write("waiting without a time limit");
-  } else {
-    mod_.Log.Write({"waiting at most ", Decimal(seconds), " s"});
-  }
+  mod_.Log.Write({"waiting ", DescribeWaitLimit(seconds)});
   const WaitResult result = api_.WaitWatched(UninstallWatch.watch, timeoutMs);
 
   unsigned exitCode = kExitWaitTimedOut;

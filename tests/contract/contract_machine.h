@@ -84,6 +84,13 @@ class ContractMachine {
   // The temporary folder as the system names it elsewhere (the first of
   // the TMP and TEMP variables that is set), with a trailing backslash.
   virtual std::string TemporaryFolder() const = 0;
+  // --- The uninstall command's program -------------------------------------
+  // The folder of the program that runs the tests.
+  virtual std::string ProgramFolder() const = 0;
+  // Root() becomes the current folder, until the machine goes.
+  virtual void MakeRootCurrent() = 0;
+  // The PATH variable becomes path, until the machine goes.
+  virtual void SetPath(const std::string& path) = 0;
 };
 
 // The machine the contract tests of this build run against; a fresh one

@@ -78,6 +78,10 @@ struct RemoveCase;
 struct StartFailureCase;
 struct WatchedRunCase;
 struct LogOpenCase;
+struct AttributesCase;
+struct SearchCase;
+void PrintTo(const AttributesCase& c, std::ostream* os);
+void PrintTo(const SearchCase& c, std::ostream* os);
 void PrintTo(const OpenCase& c, std::ostream* os);
 void PrintTo(const QueryCase& c, std::ostream* os);
 void PrintTo(const ExecCase& c, std::ostream* os);
@@ -908,12 +912,132 @@ TEST_F(PlatformContract, LocalTimeIsADateAndATimeOfDay) {
   EXPECT_LT(now.milliseconds, 1000);
 }
 
+
+// --- GetFileAttributesA -------------------------------------------------------
+
+struct AttributesCase {
+  const char* name;
+  const char* arranged;  // below Root(), or none
+  std::uint32_t attributes;
+  const char* asked;     // below Root(), or relative to Root() made current
+  bool relative;
+  // The attributes that matter to the program, or kInvalidFileAttributes.
+  std::uint32_t answer;
+};
+
+// The bits compared; Windows and Wine set others (archive, normal) as they
+// please.
+constexpr std::uint32_t kComparedAttributes =
+    kFileAttributeReadonly | kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory;
+
+const AttributesCase kAttributesCases[] = {
+    {"PlainFile", "unins.exe", kFileAttributeArchive, "unins.exe", false, 0},
+    {"FileInOtherLetterCase", "unins.exe", kFileAttributeArchive, "UNINS.EXE", false, 0},
+    {"ReadOnlyFile", "unins.exe", kFileAttributeReadonly, "unins.exe", false, kFileAttributeReadonly},
+    {"HiddenFile", "unins.exe", kFileAttributeHidden, "unins.exe", false, kFileAttributeHidden},
+    {"Folder", "unins.exe", kFileAttributeDirectory, "unins.exe", false, kFileAttributeDirectory},
+    {"FolderWithTrailingBackslash", "Quarbelt", kFileAttributeDirectory, "Quarbelt\\", false,
+     kFileAttributeDirectory},
+    {"FolderOfAFile", "Old Quarbelt\\unins.exe", kFileAttributeArchive, "Old Quarbelt", false,
+     kFileAttributeDirectory},
+    {"MissingFile", nullptr, 0, "unins.exe", false, kInvalidFileAttributes},
+    {"FileInMissingFolder", nullptr, 0, "Gone\\unins.exe", false, kInvalidFileAttributes},
+    {"NameWithoutExe", "unins.exe", kFileAttributeArchive, "unins", false, kInvalidFileAttributes},
+    {"RelativeFile", "unins.exe", kFileAttributeArchive, "unins.exe", true, 0},
+    {"RelativeFileInFolder", "Old Quarbelt\\unins.exe", kFileAttributeArchive, "Old Quarbelt\\unins.exe", true, 0},
+    {"RelativeMissingFile", nullptr, 0, "unins.exe", true, kInvalidFileAttributes},
+};
+
+using GetFileAttributesAContract = PlatformContractTable<AttributesCase>;
+
+TEST_P(GetFileAttributesAContract, TellsFilesFromFoldersAndNothing) {
+  const AttributesCase& c = GetParam();
+  if (c.arranged != nullptr) Machine().AddFile(InRoot(c.arranged), c.attributes);
+  if (c.relative) Machine().MakeRootCurrent();
+  const std::string path = c.relative ? std::string(c.asked) : InRoot(c.asked);
+
+  const std::uint32_t attributes = Api().GetFileAttributesA(path.c_str());
+
+  if (c.answer == kInvalidFileAttributes) {
+    EXPECT_EQ(attributes, kInvalidFileAttributes) << path;
+  } else {
+    EXPECT_NE(attributes, kInvalidFileAttributes) << path;
+    EXPECT_EQ(attributes & kComparedAttributes, c.answer) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GetFileAttributesAContract, ::testing::ValuesIn(kAttributesCases),
+                         CaseName<AttributesCase>);
+
+// --- GetProgramFolders --------------------------------------------------------
+
+TEST_F(PlatformContract, ProgramFoldersAreTheOnesTheSystemNames) {
+  Machine().MakeRootCurrent();
+  const std::string path = InRoot("bin") + ";" + InRoot("Old Quarbelt");
+  Machine().SetPath(path);
+
+  const ProgramFolders folders = Api().GetProgramFolders();
+
+  EXPECT_TRUE(SamePath(folders.program, Machine().ProgramFolder())) << folders.program;
+  EXPECT_TRUE(SamePath(folders.current, Machine().Root())) << folders.current;
+  EXPECT_TRUE(SamePath(folders.system, Machine().WindowsDirectory() + "\\system32")) << folders.system;
+  EXPECT_TRUE(SamePath(folders.windows, Machine().WindowsDirectory())) << folders.windows;
+  EXPECT_EQ(folders.path, path);
+}
+
+// --- Where WinExec finds a program named without a folder -------------------
+
+enum class Place { kProgramFolder, kCurrentFolder, kSystemFolder, kSystem16Folder, kWindowsFolder, kPathFolder };
+
+struct SearchCase {
+  const char* name;
+  Place place;
+};
+
+const SearchCase kSearchCases[] = {
+    {"ProgramFolder", Place::kProgramFolder},   {"CurrentFolder", Place::kCurrentFolder},
+    {"SystemFolder", Place::kSystemFolder},     {"System16Folder", Place::kSystem16Folder},
+    {"WindowsFolder", Place::kWindowsFolder},   {"PathFolder", Place::kPathFolder},
+};
+
+using ProgramSearchContract = PlatformContractTable<SearchCase>;
+
+// What the dry run predicts from GetProgramFolders, WinExec does: a
+// program named without a folder is started from each of these folders.
+TEST_P(ProgramSearchContract, WinExecFindsTheProgramByItsNameAlone) {
+  const SearchCase& c = GetParam();
+  Machine().MakeRootCurrent();
+  Machine().SetPath(InRoot("No Such Folder") + ";" + InRoot("bin"));
+  std::string folder;
+  switch (c.place) {
+    case Place::kProgramFolder: folder = Machine().ProgramFolder(); break;
+    case Place::kCurrentFolder: folder = Machine().Root(); break;
+    case Place::kSystemFolder: folder = Machine().WindowsDirectory() + "\\system32"; break;
+    case Place::kSystem16Folder: folder = Machine().WindowsDirectory() + "\\system"; break;
+    case Place::kWindowsFolder: folder = Machine().WindowsDirectory(); break;
+    case Place::kPathFolder: folder = InRoot("bin"); break;
+  }
+  const std::string name = std::string("tamsel_contract_in_") + c.name;
+  // A fresh Wine prefix has no 16-bit system folder; Windows always has
+  // one. Made here, it stays (empty) with the prefix.
+  if (!Machine().Exists(folder)) Machine().AddFile(folder, kFileAttributeDirectory);
+  Machine().AddProgram(folder + "\\" + name + ".exe");
+
+  EXPECT_GT(Api().WinExec((name + " /S").c_str(), kSwShowNormal), kWinExecStartedAbove);
+  EXPECT_GT(Api().WinExec(name.c_str(), kSwShowNormal), kWinExecStartedAbove);
+  EXPECT_EQ(Api().WinExec("tamsel_contract_nowhere /S", kSwShowNormal), static_cast<std::uint32_t>(kErrorFileNotFound));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramSearchContract, ::testing::ValuesIn(kSearchCases), CaseName<SearchCase>);
+
 // --- SetWindowPos -------------------------------------------------------------
 
 TEST_F(PlatformContract, SetWindowPosWithoutAWindowFails) {
   EXPECT_FALSE(Api().SetWindowPos(0, kHwndTopmost, 0, 0, 0, 0, kSwpNoSize));
 }
 
+void PrintTo(const AttributesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.name; }

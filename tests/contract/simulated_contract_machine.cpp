@@ -13,6 +13,7 @@ constexpr const char* kKeyRoot = "SOFTWARE\\TamselContract\\Case";
 constexpr const char* kRoot = "C:\\TamselContract";
 constexpr const char* kWindowsDirectory = "C:\\WINDOWS";
 constexpr const char* kTemporaryFolder = "C:\\Users\\contract\\AppData\\Local\\Temp\\";
+constexpr const char* kProgramFolder = "C:\\ContractTests";
 // How long a program that runs until released runs: an hour of simulated
 // time, far beyond any wait of the tests before the release.
 constexpr std::uint32_t kUntilReleasedMs = 3600000;
@@ -27,6 +28,7 @@ class SimulatedContractMachine final : public ContractMachine {
     // A real machine's clock always shows a date; the simulated one shows
     // all zeros until a test sets it.
     machine_.SetLocalTime(kLocalTime);
+    machine_.SetProgramFolder(kProgramFolder);
   }
 
   WindowsApi& Api() override { return machine_; }
@@ -73,6 +75,9 @@ class SimulatedContractMachine final : public ContractMachine {
 
   // --- Work left for the restart ---
   std::string TemporaryFolder() const override { return kTemporaryFolder; }
+  std::string ProgramFolder() const override { return kProgramFolder; }
+  void MakeRootCurrent() override { machine_.SetCurrentFolder(kRoot); }
+  void SetPath(const std::string& path) override { machine_.SetPath(path); }
 
  private:
   SimulatedMachine machine_;

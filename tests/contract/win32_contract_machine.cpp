@@ -10,6 +10,7 @@
 //     quick_exit.cpp), until a file "released" in the machine's folder
 //     exists.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,9 @@ class Win32ContractMachine final : public ContractMachine {
   }
 
   ~Win32ContractMachine() override {
+    // The process's current folder and PATH as they were.
+    if (current_) ::SetCurrentDirectoryA(current_->c_str());
+    if (path_) ::SetEnvironmentVariableA("PATH", path_->c_str());
     // Programs still waiting for their release end now; their files are
     // removed below once they have.
     ReleasePrograms();
@@ -287,6 +291,25 @@ class Win32ContractMachine final : public ContractMachine {
     return {};
   }
 
+  std::string ProgramFolder() const override { return FolderOfThisProgram(); }
+
+  void MakeRootCurrent() override {
+    if (!current_) {
+      char buffer[MAX_PATH + 1] = {};
+      current_ = std::string(buffer, ::GetCurrentDirectoryA(sizeof buffer, buffer));
+    }
+    EXPECT_TRUE(::SetCurrentDirectoryA(root_.c_str())) << "arranging: SetCurrentDirectoryA " << root_;
+  }
+
+  void SetPath(const std::string& path) override {
+    if (!path_) {
+      std::vector<char> buffer(32768);
+      const DWORD length = ::GetEnvironmentVariableA("PATH", buffer.data(), static_cast<DWORD>(buffer.size()));
+      path_ = std::string(buffer.data(), length < buffer.size() ? length : 0);
+    }
+    EXPECT_TRUE(::SetEnvironmentVariableA("PATH", path.c_str())) << "arranging: SetEnvironmentVariableA PATH";
+  }
+
  private:
   // Creates the folders of path below Root() that do not exist yet.
   void CreateFolders(const std::string& folder) {
@@ -300,6 +323,9 @@ class Win32ContractMachine final : public ContractMachine {
   std::string root_;
   std::vector<HKEY> deniedKeys_;
   std::vector<std::string> programsOutsideRoot_;
+  // What MakeRootCurrent and SetPath changed, to be put back.
+  std::optional<std::string> current_;
+  std::optional<std::string> path_;
 };
 
 }  // namespace

@@ -123,6 +123,8 @@ set(E2E_NSIS_SCENARIOS
   nsis_restart_held_file
   nsis_restart_nothing_held
   nsis_restart_earlier_operation
+  nsis_check_dry_run
+  nsis_left_over_entry
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

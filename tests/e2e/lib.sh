@@ -1036,3 +1036,100 @@ e2e_list_quarbelt() {
     fi
   done < <(cd "$dir" && find . -mindepth 1 | sed 's|^\./||' | sort)
 }
+
+# ------------------------------------------------- the machine before and after
+
+# e2e_restart_wine: stops the prefix's Wine server, which writes the
+# registry out into the prefix's files (system.reg, user.reg,
+# userdef.reg), and starts it again with the desktop process.
+e2e_restart_wine() {
+  "${E2E_WINESERVER[@]}" -k </dev/null >/dev/null 2>&1 || true
+  "${E2E_WINESERVER[@]}" -w </dev/null >/dev/null 2>&1 || true
+  "${E2E_WINESERVER[@]}" -p </dev/null >/dev/null 2>&1 || e2e_die "wineserver did not start again"
+  e2e_start_desktop
+}
+
+# e2e_machine_snapshot FOLDER: what a run must not change, written into
+# FOLDER after the registry was written out (e2e_restart_wine): the
+# prefix's registry files as they are, the same as one line per value
+# ("FILE [KEY] NAME=DATA", without the keys' time stamps) in
+# registry.txt, and one line per file of the previous version's folder and
+# of the shortcut, with its SHA-256, in files.txt.
+e2e_machine_snapshot() {
+  local folder=$1 file program_dir
+  program_dir=$(e2e_unix_path "$E2E_QUARBELT_DIR")
+  e2e_restart_wine
+  mkdir -p "$folder"
+  for file in system.reg user.reg userdef.reg; do
+    cp "$WINEPREFIX/$file" "$folder/$file"
+    _e2e_registry_values "$folder/$file" "$file"
+  done >"$folder/registry.txt"
+  (
+    cd "$WINEPREFIX/drive_c" || exit 1
+    find "${program_dir#"$WINEPREFIX/drive_c/"}" "${E2E_SHORTCUT_DIR#drive_c/}" -print0 2>/dev/null | sort -z |
+      while IFS= read -r -d '' file; do
+        if [[ -f "$file" ]]; then printf '%s %s\n' "$(sha256sum <"$file" | cut -d' ' -f1)" "$file"; else printf 'folder %s\n' "$file"; fi
+      done
+  ) >"$folder/files.txt"
+}
+
+# _e2e_registry_values FILE LABEL: each value of a registry file on a line
+# of its own, after LABEL and its key; a value continued over several lines
+# is joined. Keys without values are a line of their own.
+_e2e_registry_values() {
+  awk -v label="$2" '
+    /^\[/ { key = $0; sub(/\] [0-9]+$/, "]", key); print label " " key; next }
+    /^#/ || /^;/ || /^$/ || /^WINE REGISTRY/ { next }
+    {
+      line = $0
+      while (line ~ /\\$/ && (getline more) > 0) { sub(/\\$/, "", line); sub(/^ +/, "", more); line = line more }
+      print label " " key " " line
+    }' "$1"
+}
+
+# _e2e_value_names: the lines' "FILE [KEY] NAME" parts, without the data.
+_e2e_value_names() { sed -E 's/^(.*\] ("([^"\\]|\\.)*"|@))=.*$/\1/'; }
+
+# e2e_machine_changes BEFORE AFTER [CONTROL_BEFORE CONTROL_AFTER]: the
+# differences between two snapshots, empty when there are none. With a
+# control pair (two snapshots with nothing run between them), the values
+# that Wine itself rewrites when it starts are left out: every value that
+# changed between the two controls, and always the display adapters'
+# DriverDateData, the time Wine's display driver last listed them (which
+# a control pair does not always catch: it is not rewritten at every
+# start).
+e2e_machine_changes() {
+  local noise=/dev/null
+  if (($# == 4)); then
+    noise=$(mktemp)
+    diff "$3/registry.txt" "$4/registry.txt" | sed -n 's/^[<>] //p' | _e2e_value_names | sort -u >"$noise"
+  fi
+  diff "$1/files.txt" "$2/files.txt"
+  diff "$1/registry.txt" "$2/registry.txt" | grep '^[<>] ' | grep -v '\] "DriverDateData"=' | while IFS= read -r line; do
+    grep -qxF -- "$(_e2e_value_names <<<"${line:2}")" "$noise" || printf '%s\n' "$line"
+  done
+  [[ $noise == /dev/null ]] || rm -f "$noise"
+}
+
+# e2e_run_watching_processes DESCRIPTION PATTERN ARGUMENTS...: as
+# e2e_run_silently, and for as long as tamsel runs, looks for a process of
+# this prefix whose command line matches PATTERN: none may appear.
+e2e_run_watching_processes() {
+  local description=$1 pattern=$2 seen='' looks=0
+  shift 2
+  e2e_launch_program "$@"
+  local deadline=$((SECONDS + E2E_REACT_WAIT))
+  while e2e_program_running && ((SECONDS < deadline)); do
+    looks=$((looks + 1))
+    e2e_process_running "$pattern" && seen=yes
+    sleep 0.05
+  done
+  e2e_wait_exit
+  # A process started at the end would still be there now.
+  e2e_process_running "$pattern" && seen=yes
+  if [[ -n "$seen" ]]; then
+    e2e_fail "$description" "a process matching $pattern ran"
+  else
+    e2e_pass "$description ($looks looks)"
+  fi
+}

@@ -2,7 +2,8 @@
 # The product's entry names an uninstaller that does not exist, and a later
 # entry has a working one: the first match is final, its start fails, and
 # the start-failure message shows; the working command never runs. No
-# shortcut to remove. Both presses with the mouse: exit code 3.
+# shortcut to remove. Both presses with the mouse: exit code 11, the entry
+# is left over.
 source "$(dirname "$0")/lib.sh"
 e2e_begin start_failure_missing_program
 
@@ -22,5 +23,5 @@ e2e_check_not "the later entry's command did not run" e2e_was_started "$working"
 
 e2e_press mouse
 e2e_wait_exit
-e2e_check_eq "the second press ends the program with exit code 3" 3 "$E2E_EXIT"
+e2e_check_eq "the second press ends the program with exit code 11" 11 "$E2E_EXIT"
 e2e_end

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The product's UninstallString is stored as a number (REG_DWORD 5): its
-# digits "5" are run as the command, which does not start. The start-failure
-# message shows and the shortcut is removed; the second press ends with
-# exit code 3. Pressed with Alt+C, then Enter.
+# digits "5" are run as the command, which names a program "5.exe" that is
+# nowhere. The start-failure message shows and the shortcut is removed; the
+# second press ends with exit code 11. Pressed with Alt+C, then Enter.
 source "$(dirname "$0")/lib.sh"
 e2e_begin start_failure_numeric_command
 
@@ -22,5 +22,5 @@ e2e_check "the autostart shortcut is gone" e2e_shortcut_absent
 
 e2e_press enter
 e2e_wait_exit
-e2e_check_eq "the second press ends the program with exit code 3" 3 "$E2E_EXIT"
+e2e_check_eq "the second press ends the program with exit code 11" 11 "$E2E_EXIT"
 e2e_end

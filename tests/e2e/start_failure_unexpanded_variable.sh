@@ -2,8 +2,8 @@
 # The command is run as stored, without expanding environment variables:
 # "%SystemRoot%\st6unst.exe" names no program, although
 # C:\windows\st6unst.exe exists. The start fails, the start-failure message
-# shows, the shortcut is removed; exit code 3. Pressed with Space, then the
-# mouse.
+# shows, the shortcut is removed; exit code 11: the program the command
+# names is not there. Pressed with Space, then the mouse.
 source "$(dirname "$0")/lib.sh"
 e2e_begin start_failure_unexpanded_variable
 
@@ -23,5 +23,5 @@ e2e_check_not "the uninstaller behind the variable did not run" e2e_was_started 
 
 e2e_press mouse
 e2e_wait_exit
-e2e_check_eq "the second press ends the program with exit code 3" 3 "$E2E_EXIT"
+e2e_check_eq "the second press ends the program with exit code 11" 11 "$E2E_EXIT"
 e2e_end

@@ -25,6 +25,6 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
       COMMAND bash -c "\"$@\"; status=$?; echo \"exit code $status, expected ${expected}\"; ((status == ${expected}))" --
         ${CMAKE_SOURCE_DIR}/tests/contract/run_in_wine.sh ${CMAKE_BINARY_DIR}/runtime_failure/wineprefix
         $<TARGET_FILE:runtime_failure_probe> ${way})
-    set_tests_properties(runtime_failure_${way} PROPERTIES LABELS runtime_failure)
+    set_tests_properties(runtime_failure_${way} PROPERTIES LABELS runtime_failure TIMEOUT 300)
   endforeach()
 endif()

@@ -14,8 +14,9 @@ namespace tamsel {
 namespace {
 
 constexpr std::string_view kHead = "at restart: ";
-constexpr std::size_t kMaxPath = 260;
 constexpr std::string_view kTemporaryHead = "at restart (temporary folder, no effect on the exit code): ";
+// MAX_PATH.
+constexpr std::size_t kMaxPath = 260;
 
 // A path as the values store it, without the "\??\" that marks it as an
 // NT path.

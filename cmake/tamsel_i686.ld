@@ -7,10 +7,19 @@
    makes eight sections with contents; this one makes five, with the same
    contents and the same rights:
 
-   - .rdata also holds .eh_frame (read-only data either way; the unwind
-     tables of the start-up code, which crtbegin.o hands to libgcc when a
-     libgcc DLL is loaded in the process). Its contents, their order and
-     the __EH_FRAME_BEGIN__ label in crtbegin.o's part are unchanged.
+   - .rdata also holds what is left of .eh_frame (read-only data either
+     way). .eh_frame holds DWARF unwind tables of the C run-time's start-up
+     code (2 KiB); the program's own code has none (it is compiled with
+     -fno-asynchronous-unwind-tables), nothing in it throws or unwinds, and
+     no unwinder is linked in (tests/build/check_no_exception_runtime.cmake).
+     The one reader is crtbegin.o: only when a libgcc DLL is already loaded
+     in the process does it register the list that starts at its label
+     __EH_FRAME_BEGIN__ with that DLL, which at exit deregisters it by the
+     same address; libgcc parses the records only to unwind through this
+     image's code, which has no records to unwind with anyway. So only
+     crtbegin.o's part is kept, with crtend.o's part, whose first word is
+     the zero that ends the list: a complete, well-formed list, registered
+     and deregistered as before. The other objects' records are dropped.
    - .data (read-write) also holds what were .tls, .CRT and .idata, each
      read-write as well:
        the TLS template first, so it starts its section as SECREL32
@@ -76,7 +85,11 @@ SECTIONS
     ___RUNTIME_PSEUDO_RELOC_LIST_END__ = __rt_psrelocs_end;
     __RUNTIME_PSEUDO_RELOC_LIST_END__ = __rt_psrelocs_end;
     . = ALIGN(4);
-    KEEP(*(.eh_frame*))
+    /* Of the unwind tables only crtbegin.o's and crtend.o's, in this
+       order: a well-formed list (crtbegin.o's own records, then the zero
+       word that starts crtend.o's part and ends the list), see above. */
+    KEEP(*crtbegin.o(.eh_frame*))
+    KEEP(*crtend.o(.eh_frame*))
   }
   __rt_psrelocs_size = __rt_psrelocs_end - __rt_psrelocs_start;
   .data BLOCK(__section_alignment__) :
@@ -157,6 +170,8 @@ SECTIONS
     *(.drectve)
     *(.note.GNU-stack)
     *(.gnu.lto_*)
+    /* The start-up code's other unwind tables, see above. */
+    *(.eh_frame*)
   }
   .endjunk BLOCK(__section_alignment__) :
   {

@@ -92,6 +92,10 @@ SECTIONS
     KEEP(*crtend.o(.eh_frame*))
   }
   __rt_psrelocs_size = __rt_psrelocs_end - __rt_psrelocs_start;
+  /* The program defines the pass over this list as one that does nothing
+     (src/window/no_pseudo_relocations.cpp), which is right only while the
+     list is empty. */
+  ASSERT(__rt_psrelocs_size == 0, "tamsel.exe needs pseudo-relocations: drop src/window/no_pseudo_relocations.cpp from its link")
   .data BLOCK(__section_alignment__) :
   {
     /* Was .tls: .tls$AAA first and .tls$ZZZ last. */

@@ -62,6 +62,7 @@ target_link_options(tamsel PRIVATE
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(tamsel_linker_script ${CMAKE_CURRENT_LIST_DIR}/tamsel_i686.ld)
   target_link_options(tamsel PRIVATE -Wl,-T,${tamsel_linker_script})
+  target_sources(tamsel PRIVATE src/window/no_pseudo_relocations.cpp)
   set_target_properties(tamsel PROPERTIES LINK_DEPENDS ${tamsel_linker_script})
 endif()
 

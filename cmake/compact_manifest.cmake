@@ -7,11 +7,9 @@
 #         -P compact_manifest.cmake
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required IN ITEMS IN OUT)
-  if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
-    message(FATAL_ERROR "${required} is not set")
-  endif()
-endforeach()
+if(NOT IN OR NOT OUT)
+  message(FATAL_ERROR "IN and OUT must both be set")
+endif()
 
 file(READ ${IN} manifest)
 # Comments first: one may hold a '>' or span lines. Then only white space

@@ -4,8 +4,8 @@
 
    Every section of a PE file starts at a multiple of 512 bytes in the file,
    so each small section costs up to 511 bytes of padding. The default script
-   makes eight sections with contents; this one makes five, with the same
-   contents and the same rights:
+   makes nine sections with contents; this one makes five, with the same
+   rights:
 
    - .rdata also holds what is left of .eh_frame (read-only data either
      way). .eh_frame holds DWARF unwind tables of the C run-time's start-up
@@ -30,7 +30,9 @@
        the import tables last. ld fills the import directory from the
        labels ".idata$2", ".idata$4", ".idata$5" and ".idata$6" when they
        exist (else from a section named .idata); it adds their section's
-       address, so they hold addresses relative to the image base.
+       address, so they hold addresses relative to the image base. (Such
+       values cannot stand in a symbol table, which ld says when linking
+       without -s; the program is linked with -s.)
    Code stays alone in .text, the only executable section; nothing writable
    is executable and nothing executable writable (DEP), and the relocations
    stay in .reloc (ASLR). */

@@ -41,8 +41,8 @@ set_source_files_properties(res/tamsel.rc PROPERTIES
 # exception classes stay out of the file. Link-time optimisation lets the
 # compiler optimise the whole program at once (about a tenth of its size).
 # -Oz rather than -Os: GCC weighs size alone, also where -Os would spend a
-# few bytes for speed (512 bytes fewer in the 32-bit file); nothing in the
-# program is fast enough to notice.
+# few bytes for speed (512 bytes fewer in the 32-bit file); no part of the
+# program is bound by its own speed.
 foreach(target IN ITEMS tamsel_core tamsel)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-Oz -ffunction-sections -fdata-sections -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
@@ -55,10 +55,14 @@ target_link_options(tamsel PRIVATE
   -mwindows -static -static-libgcc -static-libstdc++ -flto -Oz
   -Wl,--gc-sections -Wl,--no-insert-timestamp -s
   -Wl,-Map=${tamsel_link_map})
-# The 32-bit product is linked with a script of its own that puts the
-# contents of eight sections into five (cmake/tamsel_i686.ld, which says
-# what goes where): each section pads to 512 bytes in the file, so this
-# saves 1.5 KiB, with the same code, data and rights, DEP and ASLR kept.
+# The 32-bit product is linked with a script of its own
+# (cmake/tamsel_i686.ld, which says what goes where and why): it puts the
+# contents of nine sections into five, with the same rights, DEP and ASLR
+# kept (each section pads to 512 bytes in the file: 2 KiB fewer); it keeps
+# of the start-up code's unwind tables only the part that is read
+# (1.5 KiB); and it stops the link if the program ever needs the run-time's
+# pseudo-relocation pass, which src/window/no_pseudo_relocations.cpp
+# replaces with one that does nothing (3 KiB).
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(tamsel_linker_script ${CMAKE_CURRENT_LIST_DIR}/tamsel_i686.ld)
   target_link_options(tamsel PRIVATE -Wl,-T,${tamsel_linker_script})

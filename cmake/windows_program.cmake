@@ -18,6 +18,20 @@ add_executable(tamsel WIN32
 target_link_libraries(tamsel PRIVATE tamsel_core kernel32 user32 gdi32 advapi32)
 set_target_properties(tamsel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
+# The resources carry the manifest without its comments and the white space
+# between its elements (cmake/compact_manifest.cmake): the same elements and
+# meaning, 576 bytes fewer. tamsel.rc names the compact copy, found in the
+# build's res folder.
+set(tamsel_compact_manifest ${CMAKE_BINARY_DIR}/res/tamsel.compact.manifest)
+add_custom_command(OUTPUT ${tamsel_compact_manifest}
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/res/tamsel.manifest
+    -DOUT=${tamsel_compact_manifest} -P ${CMAKE_SOURCE_DIR}/cmake/compact_manifest.cmake
+  DEPENDS res/tamsel.manifest cmake/compact_manifest.cmake
+  VERBATIM)
+set_source_files_properties(res/tamsel.rc PROPERTIES
+  OBJECT_DEPENDS ${tamsel_compact_manifest}
+  INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/res)
+
 # Size and reproducibility: every function and datum in a section of its own
 # so the linker drops what is unused, source paths recorded relative to the
 # source tree, no link time stamp, no symbols. No exceptions, no run-time
@@ -26,18 +40,35 @@ set_target_properties(tamsel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY
 # (src/window/runtime_failure.cpp), so the unwinder and the standard
 # exception classes stay out of the file. Link-time optimisation lets the
 # compiler optimise the whole program at once (about a tenth of its size).
+# -Oz rather than -Os: GCC weighs size alone, also where -Os would spend a
+# few bytes for speed (512 bytes fewer in the 32-bit file); no part of the
+# program is bound by its own speed.
 foreach(target IN ITEMS tamsel_core tamsel)
   target_compile_options(${target} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections -fdata-sections -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+    $<$<COMPILE_LANGUAGE:CXX>:-Oz -ffunction-sections -fdata-sections -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
                              -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -flto>)
 endforeach()
 # The link map is kept beside the program for the check that no exception
 # machinery is linked in again (tests/build/check_no_exception_runtime.cmake).
 set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
 target_link_options(tamsel PRIVATE
-  -mwindows -static -static-libgcc -static-libstdc++ -flto -Os
+  -mwindows -static -static-libgcc -static-libstdc++ -flto -Oz
   -Wl,--gc-sections -Wl,--no-insert-timestamp -s
   -Wl,-Map=${tamsel_link_map})
+# The 32-bit product is linked with a script of its own
+# (cmake/tamsel_i686.ld, which says what goes where and why): it puts the
+# contents of nine sections into five, with the same rights, DEP and ASLR
+# kept (each section pads to 512 bytes in the file: 2 KiB fewer); it keeps
+# of the start-up code's unwind tables only the part that is read
+# (1.5 KiB); and it stops the link if the program ever needs the run-time's
+# pseudo-relocation pass, which src/window/no_pseudo_relocations.cpp
+# replaces with one that does nothing (3 KiB).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(tamsel_linker_script ${CMAKE_CURRENT_LIST_DIR}/tamsel_i686.ld)
+  target_link_options(tamsel PRIVATE -Wl,-T,${tamsel_linker_script})
+  target_sources(tamsel PRIVATE src/window/no_pseudo_relocations.cpp)
+  set_target_properties(tamsel PROPERTIES LINK_DEPENDS ${tamsel_linker_script})
+endif()
 
 # The only test of this build: the executable imports from the system's own
 # DLLs and no others.

@@ -86,10 +86,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: 52 KiB for the 32-bit product (51.5 KiB
-# with the dry run and the left-over entry); for the 64-bit build, 60 KiB,
-# a tenth above its 54.5 KiB. Either grows past its limit when the
-# exception machinery comes back.
+# The most tamsel.exe may weigh: 52 KiB for the 32-bit product (49 KiB
+# with the restart check, the dry run and the left-over entry); for the
+# 64-bit build, which only runs the tests, 60 KiB (58 KiB with them).
+# Either grows past its limit when the exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(tamsel_size_limit 53248)
 else()

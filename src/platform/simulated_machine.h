@@ -224,6 +224,8 @@ class SimulatedMachine final : public WindowsApi {
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
+
+  // --- Work left for the restart ---
   std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
 
   // --- The uninstall command's program ---

@@ -249,6 +249,7 @@ class WindowsApi {
   // and nothing written past size. Failure: 0. The answer is at most
   // MAX_PATH + 1 (261).
   virtual std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) = 0;
+
   // --- The uninstall command's program ---------------------------------
 
   // The attributes of the file or folder at path (a relative path counts

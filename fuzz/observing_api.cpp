@@ -170,4 +170,8 @@ ProgramFolders ObservingApi::GetProgramFolders() {
   return machine_.GetProgramFolders();
 }
 
+int ObservingApi::CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) {
+  return machine_.CompareStringOrdinal(a, b, ignoreCase);
+}
+
 }  // namespace tamsel::fuzz

@@ -96,6 +96,9 @@ class ObservingApi final : public WindowsApi {
   std::uint32_t GetFileAttributesA(const char* path) override;
   ProgramFolders GetProgramFolders() override;
 
+  // --- Comparing names as the file system does ---
+  int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
+
  private:
   SimulatedMachine& machine_;
   std::optional<std::uint32_t> winExecAnswer_;

@@ -324,5 +324,26 @@ TEST(SimulatedMachineTest, LocalTimeIsAsSet) {
   EXPECT_EQ(time.milliseconds, 7);
 }
 
+TEST(SimulatedMachineTest, ComparesNamesAsTheFileSystemDoes) {
+  const struct {
+    std::string a, b;
+    bool ignoreCase;
+    int answer;
+  } cases[] = {
+      {"C:\\Quarbelt", "c:\\quarbelt", true, kCstrEqual},
+      {"C:\\Quarbelt", "c:\\quarbelt", false, kCstrLessThan},
+      {"Z", "z", true, kCstrEqual},
+      {"[", "{", true, kCstrLessThan},  // neither is a letter
+      {"\xC3\x84rger", "\xC3\xA4RGER", true, kCstrEqual},                        // Ä ä
+      {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", "\xCF\x89\xCE\x9C\xCE\x88\xCE\x93\xCE\x91", true, kCstrEqual},  // Ωμέγα ωΜΈΓΑ
+      {"\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB", "\xD0\x96\xD0\xA3\xD0\xA0\xD0\x9D\xD0\x90\xD0\x9B", true, kCstrEqual},  // журнал ЖУРНАЛ
+      {"\xE8\xBD\xAF\xE4\xBB\xB6", "\xE8\xBD\xAF\xE4\xBB\xB6", true, kCstrEqual},
+      {"Quarbelt", "Quarbelt2", true, kCstrLessThan},
+      {"b", "A", true, kCstrGreaterThan},
+  };
+  SimulatedMachine machine;
+  for (const auto& c : cases) EXPECT_EQ(machine.CompareStringOrdinal(c.a, c.b, c.ignoreCase), c.answer) << c.a << " " << c.b;
+}
+
 }  // namespace
 }  // namespace tamsel

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/file_name_case.h"
+#include "platform/utf16.h"
+
 namespace tamsel {
 namespace {
 
@@ -607,6 +610,20 @@ std::string SimulatedMachine::DumpRegistry() const {
   };
   dump(dump, root_, root_.name);
   return text;
+}
+
+// --- Comparing names as the file system does ----------------------------------
+
+int SimulatedMachine::CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) {
+  calls_.push_back("CompareStringOrdinal");
+  std::u16string wideA = Utf8ToUtf16(a);
+  std::u16string wideB = Utf8ToUtf16(b);
+  if (ignoreCase) {
+    for (char16_t& unit : wideA) unit = FileNameUpperCase(unit);
+    for (char16_t& unit : wideB) unit = FileNameUpperCase(unit);
+  }
+  const int order = wideA.compare(wideB);
+  return order < 0 ? kCstrLessThan : order == 0 ? kCstrEqual : kCstrGreaterThan;
 }
 
 }  // namespace tamsel

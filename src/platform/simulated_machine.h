@@ -232,6 +232,9 @@ class SimulatedMachine final : public WindowsApi {
   std::uint32_t GetFileAttributesA(const char* path) override;
   ProgramFolders GetProgramFolders() override;
 
+  // --- Comparing names as the file system does ---
+  int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
+
  private:
   // Windows compares registry and file names without regard to letter case.
   struct CaseInsensitiveLess {

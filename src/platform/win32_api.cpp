@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "platform/utf16.h"
+
 namespace tamsel {
 
 namespace {
@@ -157,6 +159,16 @@ ProgramFolders Win32Api::GetProgramFolders() {
   folders.windows = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetWindowsDirectoryA(buffer, size); });
   folders.path = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetEnvironmentVariableA("PATH", buffer, size); });
   return folders;
+}
+
+// --- Comparing names as the file system does ----------------------------------
+
+int Win32Api::CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) {
+  const std::u16string wideA = Utf8ToUtf16(a);
+  const std::u16string wideB = Utf8ToUtf16(b);
+  return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(wideA.data()), static_cast<int>(wideA.size()),
+                                reinterpret_cast<const wchar_t*>(wideB.data()), static_cast<int>(wideB.size()),
+                                ignoreCase ? TRUE : FALSE);
 }
 
 }  // namespace tamsel

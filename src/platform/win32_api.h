@@ -34,6 +34,9 @@ class Win32Api final : public WindowsApi {
   // --- The uninstall command's program ---
   std::uint32_t GetFileAttributesA(const char* path) override;
   ProgramFolders GetProgramFolders() override;
+
+  // --- Comparing names as the file system does ---
+  int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
 };
 
 }  // namespace tamsel

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamsel {
@@ -63,6 +64,11 @@ inline constexpr WindowHandle kHwndNoTopmost = static_cast<WindowHandle>(static_
 inline constexpr std::uint32_t kSwpNoSize = 0x0001;
 inline constexpr std::uint32_t kSwpNoMove = 0x0002;
 inline constexpr std::uint32_t kSwpNoActivate = 0x0010;
+
+// CompareStringOrdinal's answers.
+inline constexpr int kCstrLessThan = 1;
+inline constexpr int kCstrEqual = 2;
+inline constexpr int kCstrGreaterThan = 3;
 
 // A watched start of the uninstall command: an opaque handle, 0 for none.
 using ProcessWatch = std::uintptr_t;
@@ -260,6 +266,14 @@ class WindowsApi {
   // The folders a program named without a folder is looked for in; see
   // ProgramFolders.
   virtual ProgramFolders GetProgramFolders() = 0;
+
+  // --- Comparing names as the file system does --------------------------
+
+  // Compares two UTF-8 texts unit by unit of their UTF-16 forms; with
+  // ignoreCase, each unit first mapped to its upper case as Windows does
+  // for file names (letters outside ASCII too: "Ωμέγα" and "ΩΜΈΓΑ" are
+  // equal). kCstrLessThan, kCstrEqual or kCstrGreaterThan; 0 on failure.
+  virtual int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) = 0;
 };
 
 }  // namespace tamsel

@@ -39,6 +39,25 @@ TEST(SimulatedMachineTest, GrowthHappensOnceAfterSizeQuery) {
   m.RegCloseKey(key);
 }
 
+TEST(SimulatedMachineTest, RemovalHappensOnceAfterSizeQuery) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\K", "V", "ab");
+  m.RemoveAfterSizeQuery("SOFTWARE\\K", "V");
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 3u);
+  char data[3] = {};
+  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, reinterpret_cast<std::uint8_t*>(data), &size),
+            kErrorFileNotFound);
+  // Stored again, it stays.
+  m.SetText("SOFTWARE\\K", "V", "ab");
+  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, reinterpret_cast<std::uint8_t*>(data), &size), 0);
+  m.RegCloseKey(key);
+}
+
 TEST(SimulatedMachineTest, ReportedSizeAnswersNextSizeQueryOnly) {
   SimulatedMachine m;
   m.SetText("SOFTWARE\\K", "V", "ab");

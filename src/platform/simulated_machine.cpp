@@ -134,6 +134,10 @@ void SimulatedMachine::GrowAfterSizeQuery(std::string_view path, std::string_vie
   CreateKey(path).growAfterSizeQuery[std::string(name)] = std::move(newBytes);
 }
 
+void SimulatedMachine::RemoveAfterSizeQuery(std::string_view path, std::string_view name) {
+  CreateKey(path).removeAfterSizeQuery.insert(std::string(name));
+}
+
 void SimulatedMachine::ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name,
                                                   std::uint32_t size) {
   CreateKey(path).sizeAtNextSizeQuery[std::string(name)] = size;
@@ -262,6 +266,7 @@ Status SimulatedMachine::RegQueryValueExA(RegKey key, const char* valueName, std
       value.bytes = grow->second;
       open->growAfterSizeQuery.erase(grow);
     }
+    if (open->removeAfterSizeQuery.erase(name) != 0) open->values.erase(it);
     return kErrorSuccess;
   }
   if (*size < needed) {

@@ -138,9 +138,11 @@ const RestartCase kRestartCases[] = {
      {},
      kExitUninstallStarted,
      {kNothingNew}},
+    // The new pair is read first: taken for the old one, the old one would
+    // be logged.
     {"the same source with another target in the other value",
-     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kReplace)); },
-     {{kOperations2, Pair("\\??\\C:\\Quarbelt\\new.dll", "!\\??\\C:\\Quarbelt\\other.dll")}},
+     [](auto& m) { m.SetValue(kSessionManager, kOperations2, kRegMultiSz, List(kReplace)); },
+     {{kOperations, Pair("\\??\\C:\\Quarbelt\\new.dll", "!\\??\\C:\\Quarbelt\\other.dll")}},
      kExitRestartPending,
      {"at restart: replace \"C:\\Quarbelt\\other.dll\" with \"C:\\Quarbelt\\new.dll\""}},
     {"a value deleted between its size and its data is an empty list",

@@ -121,6 +121,20 @@ TEST(PendingOperationsTest, AValueThatNeverStopsGrowingIsAskedForItsData8Times) 
   EXPECT_EQ(after.Count(), 1u + 8u);
 }
 
+// One reading read again holds the values as they are then, not as they
+// were.
+TEST(PendingOperationsTest, AReadingReadAgainHoldsTheValuesAsTheyAreThen) {
+  SimulatedMachine m;
+  m.SetValue(kSessionManager, kOperations, kRegMultiSz, Texts({kA}) + '\0');
+  m.SetValue(kSessionManager, kOperations2, kRegMultiSz, Texts({kB}) + '\0');
+  PendingOperations reading;
+  ASSERT_TRUE(reading.Read(m));
+  m.SetValue(kSessionManager, kOperations, kRegMultiSz, Texts({kB, kA}) + '\0');
+  m.SetValue(kSessionManager, kOperations2, kRegMultiSz, "");
+  ASSERT_TRUE(reading.Read(m));
+  EXPECT_EQ(PairsOf(reading), (std::vector<Pair>{kB, kA}));
+}
+
 // --- New pairs against a plain count ------------------------------------------
 
 // A pair of a later reading is new when it is there more often than in the

@@ -174,6 +174,19 @@ const RestartCase kRestartCases[] = {
      {{kOperations, Pair("\\??\\" + kTemp)}},
      kExitRestartPending,
      {"at restart: delete \"" + kTemp + "\""}},
+    {"a path written without the NT prefix is taken whole",
+     [](auto&) {},
+     {{kOperations, Pair("C:\\Quarbelt\\plain.dll")}},
+     kExitRestartPending,
+     {"at restart: delete \"C:\\Quarbelt\\plain.dll\""}},
+    // 260 characters with its backslash: the longest that GetTempPathA
+    // answers.
+    {"a temporary folder of the longest length",
+     [](auto& m) { m.SetTempPath("C:\\" + std::string(256, 'T') + "\\"); },
+     {{kOperations, Pair("\\??\\C:\\" + std::string(256, 'T') + "\\x.tmp")}},
+     kExitUninstallStarted,
+     {"at restart (temporary folder, no effect on the exit code): delete \"C:\\" + std::string(256, 'T') +
+      "\\x.tmp\""}},
     {"temporary folder not known: the copy counts",
      [](auto& m) { m.FailTempPath(); },
      {{kOperations, kOwnCopy}},

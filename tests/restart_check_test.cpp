@@ -296,6 +296,12 @@ TEST(RestartCheckTest, NewPairsOutsideTheTemporaryFolderEndWith10) {
       // values that could not be read before are not read again.
       const bool readBefore = !c.lines.front().starts_with("at restart: not checked");
       EXPECT_EQ(std::count(m.OpenedPaths().begin(), m.OpenedPaths().end(), kSessionManager), readBefore ? 2 : 1);
+      // The temporary folder is asked for once, when the first new pair
+      // comes.
+      const bool anyNew = readBefore && c.lines.front() != kNothingNew;
+      EXPECT_EQ(std::count_if(m.Calls().begin(), m.Calls().end(),
+                              [](const std::string& call) { return call.starts_with("GetTempPath"); }),
+                anyNew ? 1 : 0);
       EXPECT_TRUE(m.OpenKeys().empty());
       EXPECT_EQ(m.OpenWatches(), 0u);
     }

@@ -51,8 +51,11 @@ endforeach()
 # The link map is kept beside the program for the check that no exception
 # machinery is linked in again (tests/build/check_no_exception_runtime.cmake).
 set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
+# -municode: the program starts at wWinMain, and msvcrt splits the UTF-16
+# command line into __wargv, so no argument passes through the ANSI code
+# page.
 target_link_options(tamsel PRIVATE
-  -mwindows -static -static-libgcc -static-libstdc++ -flto -Oz
+  -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -Oz
   -Wl,--gc-sections -Wl,--no-insert-timestamp -s
   -Wl,-Map=${tamsel_link_map})
 # The 32-bit product is linked with a script of its own

@@ -448,7 +448,7 @@ std::string Describe(const Arrangement& arrangement) {
     text += "; " + std::string(kRestartValueNames[value]) + " form " +
             std::to_string(static_cast<int>(restart.forms[value]));
   }
-  if (restart.tempPathFails) text += "; GetTempPathA fails";
+  if (restart.tempPathFails) text += "; GetTempPathW fails";
   for (const auto* pairs : {&restart.before, &restart.left}) {
     text += pairs == &restart.before ? "\nPairs before the run:" : "\nPairs the uninstaller leaves:";
     for (const auto& pair : *pairs) {

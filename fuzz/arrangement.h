@@ -41,7 +41,7 @@
 //            above) that gets a QuietUninstallString; none without entries
 //     value  QuietUninstallString (heads as UninstallString's)
 //   byte   the work left for the restart, read with /wait: bit 0 the
-//          Session Manager key exists; bit 7 GetTempPathA fails
+//          Session Manager key exists; bit 7 GetTempPathW fails
 //   byte   the values' forms (RestartValueForm, each % 9): bits 0-3
 //          PendingFileRenameOperations', bits 4-7 ...2's
 //   byte   pairs there before the run, count % 8, then one pair byte each
@@ -215,7 +215,7 @@ std::string ProgramPath(int number);
 // An entry's key as the program reads it: the Uninstall key, "ST5UNST #<n>".
 std::string EntryPath(int number);
 // Where the program looks for the shortcut below this Windows directory:
-// GetWindowsDirectoryA's characters (none when the call fails or the
+// GetWindowsDirectoryW's characters (none when the call fails or the
 // directory is empty), a backslash, then the Startup folder and file.
 std::string ShortcutPath(const std::optional<std::string>& windowsDirectory);
 // Windows compares file and registry names without regard to letter case.

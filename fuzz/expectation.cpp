@@ -320,7 +320,7 @@ Expectation Expect(const Arrangement& arrangement) {
   const std::string directory = arrangement.windowsDirectory.value_or("");
   // An empty directory answers 0, as a failing call does.
   expect.windowsDirUnreadable = directory.empty() || directory.size() >= kWindowsDirBuffer;
-  // The directory GetWindowsDirectoryA wrote, then a backslash.
+  // The directory GetWindowsDirectoryW wrote, then a backslash.
   expect.windowsDir = directory + "\\";
   return expect;
 }

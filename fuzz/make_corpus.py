@@ -261,7 +261,7 @@ SEEDS = {
 # Inputs on which the program once broke, or breaks, a rule; replayed by
 # scripts/fuzz before every run.
 REGRESSIONS = {
-    # GetWindowsDirectoryA fails: WindowsDir is a lone backslash and the shortcut is
+    # GetWindowsDirectoryW fails: WindowsDir is a lone backslash and the shortcut is
     # looked for from the root of the current drive.
     "windows_directory_fails": machine(key=MISSING, directory=FAILING_DIR),
     # WinExec answers 32: only an answer above 32 counts as started.

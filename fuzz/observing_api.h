@@ -50,7 +50,7 @@ class ObservingApi final : public WindowsApi {
   // The log's calls (OpenLogFile, AppendLogFile, CloseLogFile,
   // GetLocalTime) by name, in order.
   const std::vector<std::string>& LogCalls() const { return logCalls_; }
-  // Every path handed to RegOpenKeyExA, in order.
+  // Every path handed to RegOpenKeyExW, in order.
   const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
   const std::vector<Query>& Queries() const { return queries_; }
   const std::vector<Start>& Starts() const { return starts_; }
@@ -64,19 +64,19 @@ class ObservingApi final : public WindowsApi {
   const std::vector<std::string>& LogPaths() const { return logPaths_; }
   const std::vector<std::string>& LogWrites() const { return logWrites_; }
   // The calls that look for the uninstall command's program
-  // (GetFileAttributesA with its path, GetProgramFolders), kept apart: in a
+  // (GetFileAttributesW with its path, GetProgramFolders), kept apart: in a
   // real run they are made for the log alone.
   const std::vector<std::string>& ProgramLookups() const { return programLookups_; }
   // Keys opened through this interface and not closed yet, by path.
   std::vector<std::string> OpenKeys() const;
 
-  Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired,
+  Status RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired,
                        RegKey* result) override;
-  Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type,
+  Status RegQueryValueExW(RegKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type,
                           std::uint8_t* data, std::uint32_t* size) override;
   Status RegCloseKey(RegKey key) override;
   std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) override;
-  std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+  std::uint32_t GetWindowsDirectoryW(char* buffer, std::uint32_t size) override;
   bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
                     std::uint32_t flags) override;
   bool PlainFileExists(const char* path) override;
@@ -91,9 +91,9 @@ class ObservingApi final : public WindowsApi {
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
   // --- Work left for the restart ---
-  std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
+  std::uint32_t GetTempPathW(std::uint32_t size, char* buffer) override;
   // --- The uninstall command's program ---
-  std::uint32_t GetFileAttributesA(const char* path) override;
+  std::uint32_t GetFileAttributesW(const char* path) override;
   ProgramFolders GetProgramFolders() override;
 
   // --- Comparing names as the file system does ---

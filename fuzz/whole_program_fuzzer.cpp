@@ -265,21 +265,21 @@ void CheckCallOrder(const Run& run) {
                             (at < calls.size() ? calls[at] : std::string("missing")) + ")");
   };
   const auto read = [&](const std::string& what) {
-    expectNext("RegOpenKeyExA", "to read " + what);
-    expectNext("RegQueryValueExA", "to read " + what);
-    next("RegQueryValueExA");
+    expectNext("RegOpenKeyExW", "to read " + what);
+    expectNext("RegQueryValueExW", "to read " + what);
+    next("RegQueryValueExW");
     expectNext("RegCloseKey", "after reading " + what);
   };
   // Both values, each size first and data as often as it grew; a missing
   // key is not queried.
   const auto readRestart = [&](const std::string& when) {
-    expectNext("RegOpenKeyExA", "to read the work left for the restart " + when);
-    while (next("RegQueryValueExA")) {
+    expectNext("RegOpenKeyExW", "to read the work left for the restart " + when);
+    while (next("RegQueryValueExW")) {
     }
     expectNext("RegCloseKey", "after reading the work left for the restart " + when);
   };
 
-  expectNext("RegOpenKeyExA", "to open the Uninstall key");
+  expectNext("RegOpenKeyExW", "to open the Uninstall key");
   if (expect.outcome != Outcome::kHkeyError) {
     const int last = expect.outcome == Outcome::kFound ? expect.foundNumber : 100;
     for (int number = 1; number <= last; ++number) read("DisplayName of entry " + std::to_string(number));
@@ -294,7 +294,7 @@ void CheckCallOrder(const Run& run) {
     }
   }
   if (expect.shortcutLookedFor) {
-    expectNext("GetWindowsDirectoryA", "to find the shortcut");
+    expectNext("GetWindowsDirectoryW", "to find the shortcut");
     if (next("PlainFileExists")) next("RemoveFile");
   }
   if (run.Waits() && run.Started()) {
@@ -302,7 +302,7 @@ void CheckCallOrder(const Run& run) {
     expectNext("WaitWatched", "to wait for the uninstall command");
     if (run.ReadsEntryAgain()) read("the found entry's DisplayName again");
     if (run.ReadsRestartAgain()) readRestart("after the wait");
-    if (run.ReadsRestartAgain() && expect.temporaryFolderAsked) expectNext("GetTempPathA", "for new pairs");
+    if (run.ReadsRestartAgain() && expect.temporaryFolderAsked) expectNext("GetTempPathW", "for new pairs");
     expectNext("CloseWatch", "after the wait");
     if (run.RestartPending() && !run.Silent()) expectNext("SetWindowPos", "to bring the window back to the front");
   }
@@ -406,14 +406,14 @@ void CheckShortcut(const Run& run) {
   const std::string shortcut = Fold(expect.shortcutPath);
 
   if (!expect.shortcutLookedFor) {
-    Require(CountOf(calls, "GetWindowsDirectoryA") == 0 && lookedFor.empty() && removed.empty(),
+    Require(CountOf(calls, "GetWindowsDirectoryW") == 0 && lookedFor.empty() && removed.empty(),
             "after \"Not Found\" the shortcut is not touched");
     Require(run.mod.WindowsDir.empty(), "after \"Not Found\" WindowsDir stays empty");
     return;
   }
-  Require(CountOf(calls, "GetWindowsDirectoryA") == 1, "the Windows directory is asked for once");
+  Require(CountOf(calls, "GetWindowsDirectoryW") == 1, "the Windows directory is asked for once");
   if (expect.outcome == Outcome::kFound && !run.Check()) {
-    Require(IndexOf(calls, "GetWindowsDirectoryA") > IndexOf(calls, run.Waits() ? "StartWatched" : "WinExec"),
+    Require(IndexOf(calls, "GetWindowsDirectoryW") > IndexOf(calls, run.Waits() ? "StartWatched" : "WinExec"),
             "the shortcut is removed after the start");
   }
   if (expect.windowsDirUnreadable) {

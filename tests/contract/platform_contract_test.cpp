@@ -56,7 +56,7 @@ class PlatformContract : public ::testing::Test {
   // when it cannot.
   RegKey OpenForTest(const std::string& path, std::uint32_t access = kProgramAccess) {
     RegKey key = 0;
-    const Status status = Api().RegOpenKeyExA(kHkeyLocalMachine, path.c_str(), 0, access, &key);
+    const Status status = Api().RegOpenKeyExW(kHkeyLocalMachine, path.c_str(), 0, access, &key);
     EXPECT_EQ(status, kErrorSuccess) << "opening " << path;
     return key;
   }
@@ -96,7 +96,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-// --- RegOpenKeyExA ------------------------------------------------------------
+// --- RegOpenKeyExW ------------------------------------------------------------
 
 enum class KeyArrangement {
   kNone,
@@ -140,9 +140,9 @@ const OpenCase kOpenCases[] = {
      kErrorAccessDenied},
 };
 
-using RegOpenKeyExAContract = PlatformContractTable<OpenCase>;
+using RegOpenKeyExWContract = PlatformContractTable<OpenCase>;
 
-TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
+TEST_P(RegOpenKeyExWContract, AnswersAndSetsTheHandle) {
   const OpenCase& c = GetParam();
   switch (c.arrangement) {
     case KeyArrangement::kNone: break;
@@ -156,7 +156,7 @@ TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
   const std::string path = *c.opened == '\0' ? Machine().KeyRoot() : Key(c.opened);
 
   RegKey key = kUnsetKey;
-  const Status status = Api().RegOpenKeyExA(kHkeyLocalMachine, path.c_str(), 0, c.access, &key);
+  const Status status = Api().RegOpenKeyExW(kHkeyLocalMachine, path.c_str(), 0, c.access, &key);
 
   EXPECT_EQ(status, c.status);
   if (c.status == kErrorSuccess) {
@@ -168,10 +168,10 @@ TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegOpenKeyExAContract, ::testing::ValuesIn(kOpenCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RegOpenKeyExWContract, ::testing::ValuesIn(kOpenCases),
                          CaseName<OpenCase>);
 
-// --- RegQueryValueExA ---------------------------------------------------------
+// --- RegQueryValueExW ---------------------------------------------------------
 
 struct QueryCase {
   const char* name;
@@ -253,9 +253,9 @@ const QueryCase kQueryCases[] = {
      kRegMultiSz, 3, "a\0b\0"s},
 };
 
-using RegQueryValueExAContract = PlatformContractTable<QueryCase>;
+using RegQueryValueExWContract = PlatformContractTable<QueryCase>;
 
-TEST_P(RegQueryValueExAContract, AnswersAndWritesOnlyWhatFits) {
+TEST_P(RegQueryValueExWContract, AnswersAndWritesOnlyWhatFits) {
   const QueryCase& c = GetParam();
   Machine().SetValue(Key("Entry"), "Value", c.storedType, c.storedBytes);
   const RegKey key = OpenForTest(Key("Entry"));
@@ -265,7 +265,7 @@ TEST_P(RegQueryValueExAContract, AnswersAndWritesOnlyWhatFits) {
   std::vector<std::uint8_t> buffer(given + kGuardTail, kGuard);
   std::uint32_t type = kUnset;
   std::uint32_t size = given;
-  const Status status = Api().RegQueryValueExA(key, "Value", nullptr, &type,
+  const Status status = Api().RegQueryValueExW(key, "Value", nullptr, &type,
                                                c.buffer ? buffer.data() : nullptr, &size);
 
   EXPECT_EQ(status, c.status);
@@ -282,18 +282,18 @@ TEST_P(RegQueryValueExAContract, AnswersAndWritesOnlyWhatFits) {
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegQueryValueExAContract, ::testing::ValuesIn(kQueryCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RegQueryValueExWContract, ::testing::ValuesIn(kQueryCases),
                          CaseName<QueryCase>);
 
 TEST_F(PlatformContract, ValueNamesAreComparedWithoutLetterCase) {
   Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
   const RegKey key = OpenForTest(Key("ENTRY"));
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "DISPLAYNAME", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DISPLAYNAME", nullptr, &type, nullptr, &size),
             kErrorSuccess);
   EXPECT_EQ(type, kRegSz);
   EXPECT_EQ(size, 9u);
-  EXPECT_EQ(Api().RegQueryValueExA(key, "displayname", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "displayname", nullptr, &type, nullptr, &size),
             kErrorSuccess);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
@@ -302,11 +302,11 @@ TEST_F(PlatformContract, MissingValueIsFileNotFound) {
   Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
   const RegKey key = OpenForTest(Key("Entry"));
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "UninstallString", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "UninstallString", nullptr, &type, nullptr, &size),
             kErrorFileNotFound);
   std::uint8_t data[16] = {};
   size = sizeof data;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "UninstallString", nullptr, &type, data, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "UninstallString", nullptr, &type, data, &size),
             kErrorFileNotFound);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
@@ -315,7 +315,7 @@ TEST_F(PlatformContract, ValueOfAKeyWithoutValuesIsFileNotFound) {
   Machine().AddKey(Key("Entry"));
   const RegKey key = OpenForTest(Key("Entry"));
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorFileNotFound);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
@@ -324,18 +324,18 @@ TEST_F(PlatformContract, QueryThroughAHandleWithoutQueryRightIsAccessDenied) {
   Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
   const RegKey key = OpenForTest(Key("Entry"), kKeySetValue);
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorAccessDenied);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 
 TEST_F(PlatformContract, QueryOnHandleZeroIsInvalidHandle) {
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(0, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(0, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorInvalidHandle);
   std::uint8_t data[16] = {};
   size = sizeof data;
-  EXPECT_EQ(Api().RegQueryValueExA(0, "DisplayName", nullptr, &type, data, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(0, "DisplayName", nullptr, &type, data, &size),
             kErrorInvalidHandle);
 }
 
@@ -344,7 +344,7 @@ TEST_F(PlatformContract, QueryOnAClosedHandleIsInvalidHandle) {
   const RegKey key = OpenForTest(Key("Entry"));
   ASSERT_EQ(Api().RegCloseKey(key), kErrorSuccess);
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorInvalidHandle);
 }
 
@@ -368,7 +368,7 @@ TEST_F(PlatformContract, EachOpenGivesAHandleOfItsOwn) {
   EXPECT_NE(first, second);
   EXPECT_EQ(Api().RegCloseKey(first), kErrorSuccess);
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(second, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(second, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorSuccess);
   EXPECT_EQ(Api().RegCloseKey(second), kErrorSuccess);
 }
@@ -436,7 +436,7 @@ TEST_F(PlatformContract, ProgramInTheWindowsDirectoryIsFoundByItsNameAlone) {
 INSTANTIATE_TEST_SUITE_P(Cases, WinExecContract, ::testing::ValuesIn(kExecCases),
                          CaseName<ExecCase>);
 
-// --- GetWindowsDirectoryA -----------------------------------------------------
+// --- GetWindowsDirectoryW -----------------------------------------------------
 
 TEST_F(PlatformContract, WindowsDirectoryIntoTheProgramsBuffer) {
   const std::string expected = Machine().WindowsDirectory();
@@ -444,7 +444,7 @@ TEST_F(PlatformContract, WindowsDirectoryIntoTheProgramsBuffer) {
   ASSERT_LT(expected.size(), 100u);
   std::vector<char> buffer(100 + kGuardTail, static_cast<char>(kGuard));
 
-  const std::uint32_t length = Api().GetWindowsDirectoryA(buffer.data(), 100);
+  const std::uint32_t length = Api().GetWindowsDirectoryW(buffer.data(), 100);
 
   EXPECT_EQ(length, expected.size());
   EXPECT_EQ(std::string(buffer.data(), expected.size()), expected);
@@ -460,7 +460,7 @@ TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithRoomForTheNul) {
   const auto size = static_cast<std::uint32_t>(expected.size() + 1);
   std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
 
-  EXPECT_EQ(Api().GetWindowsDirectoryA(buffer.data(), size), expected.size());
+  EXPECT_EQ(Api().GetWindowsDirectoryW(buffer.data(), size), expected.size());
   EXPECT_EQ(std::string(buffer.data()), expected);
   for (std::size_t i = size; i < buffer.size(); ++i) {
     EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "byte " << i;
@@ -472,7 +472,7 @@ TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithoutRoomForTheNul) {
   const auto size = static_cast<std::uint32_t>(expected.size());
   std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
 
-  EXPECT_EQ(Api().GetWindowsDirectoryA(buffer.data(), size), expected.size() + 1)
+  EXPECT_EQ(Api().GetWindowsDirectoryW(buffer.data(), size), expected.size() + 1)
       << "the size needed, NUL counted";
   EXPECT_EQ(buffer, std::vector<char>(buffer.size(), static_cast<char>(kGuard)))
       << "the buffer stays untouched";
@@ -480,10 +480,10 @@ TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithoutRoomForTheNul) {
 
 TEST_F(PlatformContract, WindowsDirectorySizeQuery) {
   const std::string expected = Machine().WindowsDirectory();
-  EXPECT_EQ(Api().GetWindowsDirectoryA(nullptr, 0), expected.size() + 1);
+  EXPECT_EQ(Api().GetWindowsDirectoryW(nullptr, 0), expected.size() + 1);
 }
 
-// --- GetTempPathA ------------------------------------------------------------
+// --- GetTempPathW ------------------------------------------------------------
 
 TEST_F(PlatformContract, TemporaryFolderIntoABufferOfMaxPathAndOne) {
   const std::string expected = Machine().TemporaryFolder();
@@ -491,7 +491,7 @@ TEST_F(PlatformContract, TemporaryFolderIntoABufferOfMaxPathAndOne) {
   constexpr std::uint32_t kSize = 261;
   std::vector<char> buffer(kSize + kGuardTail, static_cast<char>(kGuard));
 
-  const std::uint32_t length = Api().GetTempPathA(kSize, buffer.data());
+  const std::uint32_t length = Api().GetTempPathW(kSize, buffer.data());
 
   EXPECT_EQ(length, expected.size());
   EXPECT_EQ(std::string(buffer.data(), std::min<std::size_t>(length, kSize)), expected);
@@ -507,7 +507,7 @@ TEST_F(PlatformContract, TemporaryFolderIntoABufferWithRoomForTheNul) {
   const auto size = static_cast<std::uint32_t>(expected.size() + 1);
   std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
 
-  EXPECT_EQ(Api().GetTempPathA(size, buffer.data()), expected.size());
+  EXPECT_EQ(Api().GetTempPathW(size, buffer.data()), expected.size());
   EXPECT_EQ(std::string(buffer.data()), expected);
   for (std::size_t i = size; i < buffer.size(); ++i) {
     EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "byte " << i;
@@ -519,14 +519,14 @@ TEST_F(PlatformContract, TemporaryFolderIntoABufferWithoutRoomForTheNul) {
   const auto size = static_cast<std::uint32_t>(expected.size());
   std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
 
-  EXPECT_EQ(Api().GetTempPathA(size, buffer.data()), expected.size() + 1) << "the size needed, NUL counted";
+  EXPECT_EQ(Api().GetTempPathW(size, buffer.data()), expected.size() + 1) << "the size needed, NUL counted";
   for (std::size_t i = size; i < buffer.size(); ++i) {
     EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "nothing is written past the size given, byte " << i;
   }
 }
 
 TEST_F(PlatformContract, TemporaryFolderSizeQuery) {
-  EXPECT_EQ(Api().GetTempPathA(0, nullptr), Machine().TemporaryFolder().size() + 1);
+  EXPECT_EQ(Api().GetTempPathW(0, nullptr), Machine().TemporaryFolder().size() + 1);
 }
 
 // --- PlainFileExists ----------------------------------------------------------
@@ -913,7 +913,7 @@ TEST_F(PlatformContract, LocalTimeIsADateAndATimeOfDay) {
 }
 
 
-// --- GetFileAttributesA -------------------------------------------------------
+// --- GetFileAttributesW -------------------------------------------------------
 
 struct AttributesCase {
   const char* name;
@@ -948,15 +948,15 @@ const AttributesCase kAttributesCases[] = {
     {"RelativeMissingFile", nullptr, 0, "unins.exe", true, kInvalidFileAttributes},
 };
 
-using GetFileAttributesAContract = PlatformContractTable<AttributesCase>;
+using GetFileAttributesWContract = PlatformContractTable<AttributesCase>;
 
-TEST_P(GetFileAttributesAContract, TellsFilesFromFoldersAndNothing) {
+TEST_P(GetFileAttributesWContract, TellsFilesFromFoldersAndNothing) {
   const AttributesCase& c = GetParam();
   if (c.arranged != nullptr) Machine().AddFile(InRoot(c.arranged), c.attributes);
   if (c.relative) Machine().MakeRootCurrent();
   const std::string path = c.relative ? std::string(c.asked) : InRoot(c.asked);
 
-  const std::uint32_t attributes = Api().GetFileAttributesA(path.c_str());
+  const std::uint32_t attributes = Api().GetFileAttributesW(path.c_str());
 
   if (c.answer == kInvalidFileAttributes) {
     EXPECT_EQ(attributes, kInvalidFileAttributes) << path;
@@ -966,7 +966,7 @@ TEST_P(GetFileAttributesAContract, TellsFilesFromFoldersAndNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GetFileAttributesAContract, ::testing::ValuesIn(kAttributesCases),
+INSTANTIATE_TEST_SUITE_P(Cases, GetFileAttributesWContract, ::testing::ValuesIn(kAttributesCases),
                          CaseName<AttributesCase>);
 
 // --- GetProgramFolders --------------------------------------------------------

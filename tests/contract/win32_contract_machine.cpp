@@ -95,7 +95,7 @@ void RemoveOne(const std::string& path, bool folder) {
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     const BOOL removed =
         folder ? ::RemoveDirectoryA(path.c_str()) : ::DeleteFileA(path.c_str());
-    if (removed || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    if (removed || ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
     ::Sleep(kRemovePauseMs);
   }
 }
@@ -127,7 +127,7 @@ class Win32ContractMachine final : public ContractMachine {
     keyRoot_ = std::string(kKeyParent) + "\\" + unique;
 
     std::vector<char> temp(MAX_PATH + 1);
-    const DWORD length = ::GetTempPathA(static_cast<DWORD>(temp.size()), temp.data());
+    const DWORD length = ::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
     std::string folder(temp.data(), length);
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     root_ = folder + "\\tamsel-contract-" + unique;
@@ -205,7 +205,7 @@ class Win32ContractMachine final : public ContractMachine {
       EXPECT_TRUE(::SetFileAttributesA(path.c_str(), settable))
           << "arranging: SetFileAttributesA " << path << " error " << ::GetLastError();
     }
-    const DWORD got = ::GetFileAttributesA(path.c_str());
+    const DWORD got = ::GetFileAttributesW(path.c_str());
     constexpr DWORD kChecked = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
     EXPECT_EQ(got & kChecked, attributes & kChecked)
@@ -221,7 +221,7 @@ class Win32ContractMachine final : public ContractMachine {
   }
 
   bool Exists(const std::string& path) override {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
   void AddFileWithContent(const std::string& path, const std::string& content) override {

@@ -42,15 +42,15 @@ bool EntryMatches(int number) {
   ::wsprintfA(path, "%s%d", kEntryPrefix, number);
   HKEY key = nullptr;
   bool matches = false;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, kAccess, &key) == ERROR_SUCCESS) {
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, kAccess, &key) == ERROR_SUCCESS) {
     DWORD type = 0;
     DWORD size = 0;
-    if (::RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+    if (::RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
         type == REG_SZ) {
       char name[1024];
       DWORD got = sizeof name - 1;
       if (size <= got &&
-          ::RegQueryValueExW(key, "DisplayName", nullptr, &type, reinterpret_cast<BYTE*>(name),
+          ::RegQueryValueExA(key, "DisplayName", nullptr, &type, reinterpret_cast<BYTE*>(name),
                              &got) == ERROR_SUCCESS) {
         name[got] = '\0';
         matches = StartsWithProduct(name);
@@ -63,7 +63,7 @@ bool EntryMatches(int number) {
 
 void OnClick() {
   HKEY root = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallPath, 0, kAccess, &root) != ERROR_SUCCESS) {
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallPath, 0, kAccess, &root) != ERROR_SUCCESS) {
     ::SetWindowTextA(g_text, "\nError accessing HKEY_LOCAL_MACHINE");
     return;
   }

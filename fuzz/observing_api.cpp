@@ -60,12 +60,12 @@ Status ObservingApi::RegCloseKey(RegKey key) {
   return machine_.RegCloseKey(key);
 }
 
-std::uint32_t ObservingApi::WinExec(const char* cmdLine, std::uint32_t cmdShow) {
-  calls_.push_back("WinExec");
-  Require(cmdLine != nullptr, "WinExec: a command line");
-  Require(cmdShow == kSwShowNormal, "WinExec: show command 1 (SW_SHOWNORMAL)");
-  const std::uint32_t machineAnswer = machine_.WinExec(cmdLine, cmdShow);
-  const std::uint32_t answer = winExecAnswer_.value_or(machineAnswer);
+Status ObservingApi::StartProgram(const char* cmdLine, std::uint32_t cmdShow) {
+  calls_.push_back("StartProgram");
+  Require(cmdLine != nullptr, "StartProgram: a command line");
+  Require(cmdShow == kSwShowNormal, "StartProgram: show command 1 (SW_SHOWNORMAL)");
+  const Status machineAnswer = machine_.StartProgram(cmdLine, cmdShow);
+  const Status answer = startAnswer_.value_or(machineAnswer);
   starts_.push_back(Start{Text(cmdLine), answer, open_.size()});
   return answer;
 }
@@ -124,11 +124,12 @@ void ObservingApi::CloseWatch(ProcessWatch watch) {
   machine_.CloseWatch(watch);
 }
 
-Status ObservingApi::OpenLogFile(const char* path, LogFile* log) {
+Status ObservingApi::OpenLogFile(const char* path, LogFile* log, bool* created) {
   logCalls_.push_back("OpenLogFile");
-  Require(path != nullptr && log != nullptr, "OpenLogFile: a path and a place for the handle");
+  Require(path != nullptr && log != nullptr && created != nullptr,
+          "OpenLogFile: a path and places for the handle and whether it was made");
   logPaths_.push_back(Text(path));
-  return machine_.OpenLogFile(path, log);
+  return machine_.OpenLogFile(path, log, created);
 }
 
 Status ObservingApi::AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) {

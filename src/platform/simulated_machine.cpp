@@ -156,7 +156,11 @@ void SimulatedMachine::GrowAfterSizeQuery(std::string_view path, std::string_vie
   Key& key = CreateKey(path);
   const auto value = key.values.find(name);
   if (value != key.values.end() && IsTextType(value->second.type)) newBytes = Utf16Bytes(newBytes);
-  key.growAfterSizeQuery[std::string(name)] = std::move(newBytes);
+  GrowRawAfterSizeQuery(path, name, std::move(newBytes));
+}
+
+void SimulatedMachine::GrowRawAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes) {
+  CreateKey(path).growAfterSizeQuery[std::string(name)] = std::move(newBytes);
 }
 
 void SimulatedMachine::ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name,

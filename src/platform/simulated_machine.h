@@ -108,6 +108,8 @@ class SimulatedMachine final : public WindowsApi {
   // then the value's bytes are replaced (UTF-8 for a text value, as with
   // SetValue): it grows before the data query.
   void GrowAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
+  // The same with newBytes kept exactly as given, whatever the type.
+  void GrowRawAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
   // The next size query of this value answers size instead of the stored
   // bytes' count: a value larger than any buffer the program can make.
   void ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name, std::uint32_t size);

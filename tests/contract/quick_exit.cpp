@@ -74,7 +74,7 @@ Run ReadRun(const std::string& self) {
 
 void WaitForRelease(const std::string& release) {
   for (DWORD waited = 0; waited < kGiveUpAfterMs; waited += kReleasePollMs) {
-    if (::GetFileAttributesW(release.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    if (::GetFileAttributesA(release.c_str()) != INVALID_FILE_ATTRIBUTES) return;
     ::Sleep(kReleasePollMs);
   }
 }

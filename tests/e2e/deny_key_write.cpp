@@ -26,7 +26,7 @@ constexpr REGSAM kAllSpecificRights = 0x3F;
 
 LONG OpenStatus(const char* path, REGSAM access) {
   HKEY key = nullptr;
-  const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, access, &key);
+  const LONG status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, access, &key);
   if (status == ERROR_SUCCESS) RegCloseKey(key);
   return status;
 }

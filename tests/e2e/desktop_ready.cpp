@@ -57,7 +57,7 @@ std::string ValueOf(HKEY key, const char* name) {
   char value[512] = {};
   DWORD size = sizeof value - 1;
   DWORD type = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) {
     return {};
   }
   return std::string(value);

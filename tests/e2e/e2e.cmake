@@ -125,6 +125,7 @@ set(E2E_NSIS_SCENARIOS
   nsis_restart_earlier_operation
   nsis_check_dry_run
   nsis_left_over_entry
+  nsis_unicode_folder
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

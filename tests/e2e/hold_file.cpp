@@ -41,7 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string release = state + "\\release";
   int result = kExitGaveUp;
   for (DWORD waited = 0; waited < kGiveUpAfterMs; waited += kReleasePollMs) {
-    if (GetFileAttributesW(release.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesA(release.c_str()) != INVALID_FILE_ATTRIBUTES) {
       result = 0;
       break;
     }

@@ -834,7 +834,10 @@ e2e_x_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 
 # (quarbelt-3.0.exe, the guide's example). Both install here; the new
 # version registers as "Uninstall\Quarbelt".
 readonly E2E_NSIS_ENTRY=7
-readonly E2E_QUARBELT_DIR='C:\Program Files\Quarbelt'
+# A scenario may install it elsewhere: it sets E2E_QUARBELT_DIR before it
+# sources this file, and e2e_install_old passes the folder on (/D=).
+E2E_QUARBELT_DIR_GIVEN=${E2E_QUARBELT_DIR:+1}
+readonly E2E_QUARBELT_DIR=${E2E_QUARBELT_DIR:-'C:\Program Files\Quarbelt'}
 readonly E2E_QUARBELT_UNINSTALLER="$E2E_QUARBELT_DIR\\uninstall.exe"
 # The previous version's files, below E2E_QUARBELT_DIR.
 readonly E2E_OLD_FILES=(quarbelt.exe readme.txt 'plugins\legacy.dat' uninstall.exe)
@@ -872,7 +875,7 @@ e2e_check_removed_at_exit() {
 
 # shellcheck disable=SC2120  # the variant is optional: none is the plain one
 e2e_install_old() {
-  e2e_run_setup "quarbelt-2.4${1:-}.exe" /S
+  e2e_run_setup "quarbelt-2.4${1:-}.exe" /S ${E2E_QUARBELT_DIR_GIVEN:+"/D=$E2E_QUARBELT_DIR"}
   ((E2E_SETUP_EXIT == 0)) || e2e_die "the previous version's setup quarbelt-2.4${1:-}.exe ended with $E2E_SETUP_EXIT"
   [[ -z "$(e2e_old_files_missing)" ]] || e2e_die "the previous version's setup left out: $(e2e_old_files_missing)"
   e2e_shortcut_exists || e2e_die "the previous version's setup made no autostart shortcut"

@@ -73,7 +73,7 @@ int RunOriginal(const Arguments& arguments) {
   char self[MAX_PATH];
   const DWORD selfLength = GetModuleFileNameA(nullptr, self, MAX_PATH);
   char temp[MAX_PATH];
-  const DWORD tempLength = GetTempPathW(MAX_PATH, temp);
+  const DWORD tempLength = GetTempPathA(MAX_PATH, temp);
   if (selfLength == 0 || selfLength >= MAX_PATH || tempLength == 0 || tempLength >= MAX_PATH) {
     return kExitCopyFailed;
   }
@@ -97,7 +97,7 @@ int RunCopy(const Arguments& arguments) {
   WriteWhole(arguments.state + "\\copy.running", GetCommandLineA());
   const std::string release = arguments.state + "\\release";
   for (DWORD waited = 0; waited < kGiveUpAfterMs; waited += kReleasePollMs) {
-    if (GetFileAttributesW(release.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    if (GetFileAttributesA(release.c_str()) != INVALID_FILE_ATTRIBUTES) break;
     Sleep(kReleasePollMs);
   }
   int result = 0;

@@ -406,7 +406,7 @@ e2e_recorded_show() {
 }
 
 # Did the fake uninstaller at WINDOWS_PATH run, or is it running? Its
-# process exists from the moment WinExec returns, before it writes its
+# process exists from the moment the start returns, before it writes its
 # record, so a process of this prefix with that program counts too.
 e2e_was_started() {
   [[ -f "$(e2e_unix_path "$1").cmdline" ]] && return 0

@@ -643,6 +643,32 @@ std::string SimulatedMachine::DumpRegistry() const {
   return text;
 }
 
+// --- The ANSI code page ----------------------------------------------------------
+
+std::string SimulatedMachine::ThroughAnsiCodePage(std::string_view text) const {
+  const auto held = [this](char32_t c) {
+    if (c < 0x80) return true;
+    if (ansiCodePage_ == 1252) return c >= 0xA0 && c <= 0xFF;
+    if (ansiCodePage_ != 932) return false;
+    return (c >= 0x3041 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x391 && c <= 0x3A9) ||
+           (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
+  };
+  const std::u16string units = Utf8ToUtf16(text);
+  std::u16string passed;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    // A pair of surrogates is one character, which no code page here holds.
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                      units[i + 1] <= 0xDFFF;
+    if (pair) {
+      ++i;
+      c = 0x10000;
+    }
+    passed.push_back(held(c) ? static_cast<char16_t>(c) : u'?');
+  }
+  return Utf16ToUtf8(passed);
+}
+
 // --- Comparing names as the file system does ----------------------------------
 
 int SimulatedMachine::CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) {

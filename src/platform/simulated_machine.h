@@ -191,6 +191,19 @@ class SimulatedMachine final : public WindowsApi {
   void SetCurrentFolder(std::string_view folder) { currentFolder_ = folder; }
   void SetPath(std::string_view path) { path_ = path; }
 
+  // --- The ANSI code page ---
+  // The machine's ANSI code page: 1252 unless set; 932 is the other one
+  // the tests use. No call of the interface depends on it (they all take
+  // UTF-16 at Windows' side); it is there to tell what an ANSI ("A")
+  // function would have made of a text.
+  void SetAnsiCodePage(std::uint32_t codePage) { ansiCodePage_ = codePage; }
+  std::uint32_t AnsiCodePage() const { return ansiCodePage_; }
+  // text as it comes back through the code page: each character the code
+  // page lacks becomes "?". The scripts the tests use: 1252 holds ASCII
+  // and Latin-1; 932 ASCII, the kana, the CJK ideographs, and Greek and
+  // Cyrillic letters without accents.
+  std::string ThroughAnsiCodePage(std::string_view text) const;
+
   // --- Reading back ------------------------------------------------------
   // The paths of the keys open now, one entry per open handle.
   std::vector<std::string> OpenKeys() const;
@@ -349,6 +362,7 @@ class SimulatedMachine final : public WindowsApi {
   std::vector<std::string> removeFileCalls_;
   std::vector<std::string> openedPaths_;
   std::vector<std::string> calls_;
+  std::uint32_t ansiCodePage_ = 1252;
 };
 
 }  // namespace tamsel

@@ -129,7 +129,7 @@ class Win32ContractMachine final : public ContractMachine {
     keyRoot_ = std::string(kKeyParent) + "\\" + unique;
 
     std::vector<char> temp(MAX_PATH + 1);
-    const DWORD length = ::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
+    const DWORD length = ::GetTempPathA(static_cast<DWORD>(temp.size()), temp.data());
     std::string folder(temp.data(), length);
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     root_ = folder + "\\tamsel-contract-" + unique;

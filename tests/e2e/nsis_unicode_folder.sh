@@ -7,11 +7,15 @@
 # window's way, with /wait=120 and the uninstaller's confirmation clicked,
 # ends with 0 and every file gone; a second installation, removed with
 # /silent /wait=120, the same. The log is made once, in UTF-8, with its
-# byte order mark at the start only.
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# byte order mark at the start only. E2E_LOCALE=ja_JP.UTF-8 runs it all
+# again with Wine's code page 932, E2E_ACP naming the code page expected.
+export LANG=${E2E_LOCALE:-C.UTF-8} LC_ALL=${E2E_LOCALE:-C.UTF-8}
 E2E_QUARBELT_DIR='C:\Quarbelt Ωμέγα 软件'
 source "$(dirname "$0")/lib.sh"
-e2e_begin nsis_unicode_folder
+e2e_begin "nsis_unicode_folder${E2E_ACP:+_$E2E_ACP}"
+acp=$(e2e_wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null |
+  tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p')
+e2e_check_eq "Wine's ANSI code page" "${E2E_ACP:-1252}" "$acp"
 e2e_install_old
 
 log='C:\e2e\журнал\tamsel.log'

@@ -847,13 +847,19 @@ E2E_SETUP_EXIT=
 
 # e2e_run_setup NAME ARGUMENTS...: runs the setup NAME of E2E_NSIS_SETUPS
 # from C:\setup with these arguments and waits for it; its exit code is in
-# E2E_SETUP_EXIT afterwards.
+# E2E_SETUP_EXIT afterwards. e2e_run_setup NAME cmd-line TEXT: the same with
+# TEXT as the rest of the command line, exactly as written.
 e2e_run_setup() {
   local name=$1
   shift
   [[ -f "${E2E_NSIS_SETUPS:-}/$name" ]] || e2e_die "no NSIS setup $name in ${E2E_NSIS_SETUPS:-(E2E_NSIS_SETUPS is not set)}"
   cp "$E2E_NSIS_SETUPS/$name" "$WINEPREFIX/drive_c/setup/$name"
   E2E_SETUP_EXIT=0
+  if [[ ${1:-} == cmd-line ]]; then
+    (cd "$WINEPREFIX/drive_c/setup" && e2e_wine cmd /c "C:\\setup\\$name $2") >>"$E2E_DIR/setup.log" 2>&1 ||
+      E2E_SETUP_EXIT=$?
+    return
+  fi
   (cd "$WINEPREFIX/drive_c/setup" && e2e_wine "C:\\setup\\$name" "$@") >>"$E2E_DIR/setup.log" 2>&1 ||
     E2E_SETUP_EXIT=$?
 }
@@ -875,7 +881,14 @@ e2e_check_removed_at_exit() {
 
 # shellcheck disable=SC2120  # the variant is optional: none is the plain one
 e2e_install_old() {
-  e2e_run_setup "quarbelt-2.4${1:-}.exe" /S ${E2E_QUARBELT_DIR_GIVEN:+"/D=$E2E_QUARBELT_DIR"}
+  if [[ -n "$E2E_QUARBELT_DIR_GIVEN" ]]; then
+    # NSIS takes /D= only last and unquoted, spaces and all: the command
+    # line goes through cmd.exe, which passes it as it is (Wine would put
+    # quotes around an argument with spaces).
+    e2e_run_setup "quarbelt-2.4${1:-}.exe" cmd-line "/S /D=$E2E_QUARBELT_DIR"
+  else
+    e2e_run_setup "quarbelt-2.4${1:-}.exe" /S
+  fi
   ((E2E_SETUP_EXIT == 0)) || e2e_die "the previous version's setup quarbelt-2.4${1:-}.exe ended with $E2E_SETUP_EXIT"
   [[ -z "$(e2e_old_files_missing)" ]] || e2e_die "the previous version's setup left out: $(e2e_old_files_missing)"
   e2e_shortcut_exists || e2e_die "the previous version's setup made no autostart shortcut"

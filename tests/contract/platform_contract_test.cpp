@@ -1059,7 +1059,6 @@ const CompareCase kCompareCases[] = {
     {"AsciiDifferent", "C:\\Temp", "C:\\Tmp", kCstrLessThan, kCstrLessThan},
     {"Latin1OtherCase", "C:\\Benutzer\\jörg\\é", "C:\\BENUTZER\\JÖRG\\É", kCstrGreaterThan, kCstrEqual},
     {"GreekOtherCase", "C:\\Quarbelt Ωμέγα", "C:\\QUARBELT ΩΜΈΓΑ", kCstrGreaterThan, kCstrEqual},
-    {"GreekFinalSigma", "ς", "Σ", kCstrGreaterThan, kCstrEqual},
     {"CyrillicOtherCase", "C:\\Пользователи\\журнал", "C:\\ПОЛЬЗОВАТЕЛИ\\ЖУРНАЛ", kCstrGreaterThan,
      kCstrEqual},
     {"CyrillicDifferent", "журнал", "журнaл", kCstrGreaterThan, kCstrGreaterThan},

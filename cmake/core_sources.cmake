@@ -10,6 +10,7 @@ set(tamsel_core_sources
   src/flow/startup.cpp
   src/flow/button_flow.cpp
   src/registry/registry_value.cpp
+  src/registry/registry_text.cpp
   src/registry/value_reader.cpp
   src/registry/previous_install_finder.cpp
   src/registry/read_description.cpp

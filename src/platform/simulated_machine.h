@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,9 @@ class SimulatedMachine final : public WindowsApi {
   void GrowAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
   // The same with newBytes kept exactly as given, whatever the type.
   void GrowRawAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
+  // The next size query of this value is answered as usual, then the value
+  // is deleted: it is gone before the data query.
+  void RemoveAfterSizeQuery(std::string_view path, std::string_view name);
   // The next size query of this value answers size instead of the stored
   // bytes' count: a value larger than any buffer the program can make.
   void ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name, std::uint32_t size);
@@ -272,6 +276,8 @@ class SimulatedMachine final : public WindowsApi {
     std::map<std::string, Key, CaseInsensitiveLess> subKeys;
     // Replacement bytes per value name, applied after the next size query.
     std::map<std::string, std::string, CaseInsensitiveLess> growAfterSizeQuery;
+    // Value names deleted after the next size query.
+    std::set<std::string, CaseInsensitiveLess> removeAfterSizeQuery;
     // Sizes per value name, answered by the next size query.
     std::map<std::string, std::uint32_t, CaseInsensitiveLess> sizeAtNextSizeQuery;
     // Texts per value name, added before every data query.

@@ -154,7 +154,8 @@ void CheckAfterMain(const Run& run) {
   Require(run.form.captions == std::vector<std::string>{kFirstMessage}, "the first message is shown exactly");
   Require(run.mod.MessageText == kFirstMessage, "MessageText holds the first message");
   Require(run.mod.ButtonState == kStateContinue, "ButtonState is \"Continue\" after Main");
-  Require(run.api.Calls() == std::vector<std::string>{"SetWindowPos"}, "Main touches nothing but SetWindowPos");
+  Require(run.api.Calls() == std::vector<std::string>{"GetUserDefaultUILanguage", "SetWindowPos"},
+          "Main asks the display language and touches nothing but SetWindowPos");
   const auto& positions = run.machine.WindowPosCalls();
   Require(positions.size() == 1, "SetWindowPos is called once");
   const auto& call = positions.front();

@@ -171,4 +171,6 @@ int Win32Api::CompareStringOrdinal(std::string_view a, std::string_view b, bool 
                                 ignoreCase ? TRUE : FALSE);
 }
 
+std::uint16_t Win32Api::GetUserDefaultUILanguage() { return ::GetUserDefaultUILanguage(); }
+
 }  // namespace tamsel

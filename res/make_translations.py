@@ -3,7 +3,8 @@
 
     make_translations.py IN OUT [--omit TAG]...
 
-The table is UTF-8 with every field ended by a NUL byte: first the texts'
+OUT is the table packed (see pack()); OUT.plain beside it, the same
+unpacked, is for the tests. The table is UTF-8 with every field ended by a NUL byte: first the texts'
 names, ended by an empty field; then per language its tag, its Windows
 language ids (decimal, joined by ","), its character set, its name and its
 texts in the order of the names. A line break in a text is one line feed.
@@ -14,6 +15,7 @@ lacks a text, a text has another number of lines than the English, or its
 first line, its {programs} line or its button's access key differs from what
 the English has.
 """
+import os
 import re
 import sys
 
@@ -113,6 +115,55 @@ def check(languages, texts, order, faults):
                 faults.append(f"[{name}]: {tag} is not in [languages]")
 
 
+MIN_MATCH = 3
+MAX_MATCH = 0x7F + MIN_MATCH
+MAX_LITERALS = 0x80
+MAX_DISTANCE = 0xFFFF
+
+
+def pack(data):
+    """A plain LZ77 packing that the program undoes in a few lines
+    (src/flow/translations.cpp, Unpack): a byte below 0x80 is followed by
+    that many plus one bytes taken as they are; a byte from 0x80 on copies
+    its low seven bits plus 3 bytes from as far back in the unpacked table
+    as the two bytes after it (little-endian) say. The same phrases recur
+    in every message of a language, so the table packs to about half."""
+    out = bytearray()
+    literals = bytearray()
+    starts = {}
+    i = 0
+
+    def flush():
+        for at in range(0, len(literals), MAX_LITERALS):
+            chunk = literals[at:at + MAX_LITERALS]
+            out.append(len(chunk) - 1)
+            out.extend(chunk)
+        literals.clear()
+
+    while i < len(data):
+        best_length, best_distance = 0, 0
+        for start in reversed(starts.get(data[i:i + MIN_MATCH], [])):
+            if i - start > MAX_DISTANCE:
+                break
+            length = 0
+            while length < MAX_MATCH and i + length < len(data) and data[start + length] == data[i + length]:
+                length += 1
+            if length > best_length:
+                best_length, best_distance = length, i - start
+        step = best_length if best_length >= MIN_MATCH else 1
+        for at in range(i, i + step):
+            starts.setdefault(data[at:at + MIN_MATCH], []).append(at)
+        if best_length >= MIN_MATCH:
+            flush()
+            out.append(0x80 | (best_length - MIN_MATCH))
+            out.extend(best_distance.to_bytes(2, "little"))
+        else:
+            literals.append(data[i])
+        i += step
+    flush()
+    return bytes(out)
+
+
 def main(argv):
     if len(argv) < 3:
         print("usage: make_translations.py IN OUT [--omit TAG]...", file=sys.stderr)
@@ -138,7 +189,10 @@ def main(argv):
             continue
         fields += [tag, ids, charset, name] + [texts[key][tag] for key in order]
     data = "".join(field + "\0" for field in fields).encode("utf-8")
+    os.makedirs(os.path.dirname(os.path.abspath(target)), exist_ok=True)
     with open(target, "wb") as f:
+        f.write(pack(data))
+    with open(target + ".plain", "wb") as f:
         f.write(data)
     return 0
 

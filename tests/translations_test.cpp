@@ -24,6 +24,32 @@ std::vector<std::string_view> Lines(std::string_view text) {
   }
 }
 
+// The program unpacks what the script packed, byte for byte; a packed
+// table that is cut short or reaches back too far gives nothing.
+TEST(TranslationsTest, UnpackUndoesThePacking) {
+  ASSERT_FALSE(PlainTranslationTable().empty());
+  EXPECT_LT(TranslationTableBytes().size(), PlainTranslationTable().size() * 6 / 10);
+  EXPECT_EQ(Unpack(TranslationTableBytes()), PlainTranslationTable());
+  struct Case {
+    const char* name;
+    std::string packed;
+    std::string plain;
+  };
+  const Case cases[] = {
+      {"literals", std::string("\x02" "abc"), "abc"},
+      {"a copy that reaches into itself", std::string("\x01" "ab" "\x81\x02\x00", 6), "ababab"},
+      {"literals cut short", std::string("\x05" "abc"), ""},
+      {"a copy without its distance", std::string("\x01" "ab" "\x81\x02", 5), ""},
+      {"a copy from before the start", std::string("\x01" "ab" "\x80\x03\x00", 6), ""},
+      {"a copy from no distance", std::string("\x01" "ab" "\x80\x00\x00", 6), ""},
+      {"nothing", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Unpack(c.packed), c.plain);
+  }
+}
+
 TEST(TranslationsTest, TheTableHasTheTenLanguagesAfterEnglish) {
   std::vector<std::string_view> tags;
   for (const Language& language : TranslationTable()) tags.push_back(language.tag);

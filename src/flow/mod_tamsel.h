@@ -66,10 +66,9 @@ class ModTamsel {
   // and shows the window.
   void Main();
 
-  // Adds the languages of a compact translation table (the program's
-  // resource) to English; compact must outlive the program's run. Before
-  // Main.
-  void UseTranslations(std::string_view compact);
+  // Adds the languages of a packed translation table (the program's
+  // resource) to English. Before Main.
+  void UseTranslations(std::string_view packed);
   // A text of the window in its language: English until Main chose one.
   std::string_view Text(TextId id) const { return language_->Text(id); }
   // The window's language, as Main chose it.
@@ -109,6 +108,8 @@ class ModTamsel {
   void ChooseLanguage();
 
   FrmTamsel* frmTamsel_ = nullptr;
+  // The translation table unpacked; languages_ points into it.
+  std::string translations_;
   // English first, the fallback, then the translation table's languages.
   std::vector<Language> languages_{English()};
   const Language* language_ = &languages_.front();

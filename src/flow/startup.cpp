@@ -64,8 +64,9 @@ void ModTamsel::Main() {
   form_.Show();
 }
 
-void ModTamsel::UseTranslations(std::string_view compact) {
-  std::vector<Language> table = ReadTranslations(compact);
+void ModTamsel::UseTranslations(std::string_view packed) {
+  translations_ = Unpack(packed);
+  std::vector<Language> table = ReadTranslations(translations_);
   languages_.insert(languages_.end(), table.begin(), table.end());
   language_ = &languages_.front();
 }

@@ -80,6 +80,33 @@ std::size_t SlotOf(std::string_view name) {
 
 const Language& English() { return kEnglish; }
 
+std::string Unpack(std::string_view packed) {
+  constexpr unsigned kMatchFlag = 0x80;
+  constexpr std::size_t kShortestMatch = 3;
+  std::string table;
+  std::size_t at = 0;
+  while (at < packed.size()) {
+    const auto token = static_cast<unsigned char>(packed[at++]);
+    if (token < kMatchFlag) {
+      const std::size_t length = token + 1u;
+      if (packed.size() - at < length) return {};
+      table.append(packed.substr(at, length));
+      at += length;
+      continue;
+    }
+    if (packed.size() - at < 2) return {};
+    const std::size_t distance = static_cast<unsigned char>(packed[at]) |
+                                 (static_cast<std::size_t>(static_cast<unsigned char>(packed[at + 1])) << 8);
+    at += 2;
+    if (distance == 0 || distance > table.size()) return {};
+    // Byte by byte: a copy may reach into what it writes.
+    for (std::size_t n = (token & ~kMatchFlag) + kShortestMatch; n > 0; --n) {
+      table.push_back(table[table.size() - distance]);
+    }
+  }
+  return table;
+}
+
 std::vector<Language> ReadTranslations(std::string_view compact) {
   FieldReader reader(compact);
   std::vector<std::size_t> slots;

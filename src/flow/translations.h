@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,7 +58,11 @@ struct Language {
 // English, the language of the program's code and the fallback.
 const Language& English();
 
-// The languages of a compact table (see res/make_translations.py), in its
+// The compact table unpacked (see pack() in res/make_translations.py);
+// empty when packed is broken: cut short, or reaching back before its start.
+std::string Unpack(std::string_view packed);
+
+// The languages of an unpacked compact table (see res/make_translations.py), in its
 // order. The fields point into compact, which must outlive them. A text the
 // table lacks is English's; a table cut short gives the languages complete
 // before the cut.

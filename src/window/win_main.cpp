@@ -59,17 +59,29 @@ void WriteRuntimeFailureExitCode(unsigned exitCode) {
   if (g_logAtRuntimeFailure != nullptr) g_logAtRuntimeFailure->WriteExitCode(exitCode);
 }
 
+// The translation table the build put among the resources (res/tamsel.rc,
+// res/make_translations.py); empty when it is not there. The resource stays
+// mapped for the program's whole run.
+std::string_view TranslationResource(HINSTANCE instance) {
+  const HRSRC found = ::FindResourceW(instance, L"TRANSLATIONS", reinterpret_cast<LPCWSTR>(RT_RCDATA));
+  if (found == nullptr) return {};
+  const HGLOBAL loaded = ::LoadResource(instance, found);
+  const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+  if (bytes == nullptr) return {};
+  return std::string_view(static_cast<const char*>(bytes), ::SizeofResource(instance, found));
+}
+
 // Runs until the window is closed. IsDialogMessage gives the window the
 // dialog keys: Enter, Space and Alt+C press the button.
 int RunMessageLoop(HWND dialog) {
   MSG message{};
   for (;;) {
-    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
     if (got == -1) return static_cast<int>(tamsel::kExitWindowFailure);
-    if (dialog != nullptr && ::IsDialogMessageA(dialog, &message)) continue;
+    if (dialog != nullptr && ::IsDialogMessageW(dialog, &message)) continue;
     ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
+    ::DispatchMessageW(&message);
   }
 }
 
@@ -84,6 +96,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tamsel::Win32Api api;
   tamsel::MainWindow window(instance);
   tamsel::ModTamsel modTamsel(api, window, ReadSwitches());
+  modTamsel.UseTranslations(TranslationResource(instance));
   tamsel::FrmTamsel frmTamsel(modTamsel, api, window);
   window.Attach(frmTamsel);
   g_logAtRuntimeFailure = &modTamsel.Log;

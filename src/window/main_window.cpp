@@ -276,6 +276,15 @@ bool MainWindow::OnCreate() {
   metrics.cbSize = sizeof metrics;
   if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
     ownedUiFont_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+    // A message font made for another script (an English system's, with
+    // /lang=ja) is asked for in the language's character set, at the same
+    // size and weight, so that Windows maps it to a font with its glyphs.
+    if (ownedUiFont_ && !HasEveryGlyph(ownedUiFont_.get(), title_ + button_)) {
+      LOGFONTW inScript = metrics.lfMessageFont;
+      inScript.lfCharSet = static_cast<BYTE>(titleCharset_);
+      UniqueFont mapped(::CreateFontIndirectW(&inScript));
+      if (mapped) ownedUiFont_ = std::move(mapped);
+    }
   }
   uiFont_ = ownedUiFont_ ? ownedUiFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 

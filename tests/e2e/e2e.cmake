@@ -106,7 +106,9 @@ set(E2E_SCENARIOS
   silent_outcomes
   arguments_usage_and_bad
   quiet_command_logged
-  window_languages
+  window_language_german
+  window_language_japanese
+  window_language_144dpi
 )
 set(E2E_SCENARIOS_WIN64_ONLY)
 set(E2E_SCENARIOS_WIN32_ONLY)

@@ -106,11 +106,15 @@ set(E2E_SCENARIOS
   silent_outcomes
   arguments_usage_and_bad
   quiet_command_logged
-  window_language_german
   window_language_japanese
   window_language_144dpi
 )
-set(E2E_SCENARIOS_WIN64_ONLY)
+# The display language comes from LANG, which Wine follows only for a
+# locale the system has generated: scripts/setup generates the test
+# locales on the host; the emulated i386 userland of the 32-bit Wine has
+# C.UTF-8 alone, so the 32-bit build chooses its language by /lang there
+# (window_language_japanese).
+set(E2E_SCENARIOS_WIN64_ONLY window_language_german)
 set(E2E_SCENARIOS_WIN32_ONLY)
 if(E2E_ARCH STREQUAL "win64")
   list(APPEND E2E_SCENARIOS ${E2E_SCENARIOS_WIN64_ONLY})

@@ -253,7 +253,8 @@ void CheckRegistryReads(const Run& run) {
 void CheckCallOrder(const Run& run) {
   const Expectation& expect = run.expect;
   const auto& calls = run.api.Calls();
-  std::size_t at = run.Silent() ? 0 : 1;  // past Main's SetWindowPos
+  // Past Main's question for the display language and its SetWindowPos.
+  std::size_t at = run.Silent() ? 0 : 2;
   const auto next = [&](const char* name) {
     if (at < calls.size() && calls[at] == name) {
       ++at;

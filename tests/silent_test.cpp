@@ -27,7 +27,7 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
       {"not found", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other 1.0"); }, kExitNotFound, true, 0},
       {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
        kExitProgramMissing, false, 1},
-      {"uninstaller that does not start", [](auto& m) { m.AnswerWinExecWith(11); }, kExitStartFailure, false, 1},
+      {"uninstaller that does not start", [](auto& m) { m.AnswerStartsWith(kErrorBadExeFormat); }, kExitStartFailure, false, 1},
       {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure, false,
        1},
   };
@@ -62,9 +62,9 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     // first: an open, a size query that fails, a close, before the reads of
     // UninstallString (open, two queries, close) and the Uninstall key's close.
     if (c.starts == 1) {
-      const auto start = std::find(windowCalls.begin(), windowCalls.end(), "WinExec");
+      const auto start = std::find(windowCalls.begin(), windowCalls.end(), "StartProgram");
       ASSERT_GE(start - windowCalls.begin(), 5);
-      windowCalls.insert(start - 5, {"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey"});
+      windowCalls.insert(start - 5, {"RegOpenKeyExW", "RegQueryValueExW", "RegCloseKey"});
     }
     EXPECT_EQ(silentMachine.Calls(), windowCalls);
   }

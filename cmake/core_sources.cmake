@@ -9,6 +9,8 @@ set(tamsel_core_sources
   src/flow/run_log.cpp
   src/flow/startup.cpp
   src/flow/button_flow.cpp
+  src/flow/translations.cpp
+  src/flow/language_choice.cpp
   src/registry/registry_value.cpp
   src/registry/registry_text.cpp
   src/registry/value_reader.cpp

@@ -175,4 +175,9 @@ int ObservingApi::CompareStringOrdinal(std::string_view a, std::string_view b, b
   return machine_.CompareStringOrdinal(a, b, ignoreCase);
 }
 
+std::uint16_t ObservingApi::GetUserDefaultUILanguage() {
+  calls_.push_back("GetUserDefaultUILanguage");
+  return machine_.GetUserDefaultUILanguage();
+}
+
 }  // namespace tamsel::fuzz

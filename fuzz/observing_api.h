@@ -99,6 +99,9 @@ class ObservingApi final : public WindowsApi {
   // --- Comparing names as the file system does ---
   int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
 
+  // --- The user's language ---
+  std::uint16_t GetUserDefaultUILanguage() override;
+
  private:
   SimulatedMachine& machine_;
   std::optional<Status> startAnswer_;

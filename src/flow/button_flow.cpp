@@ -1,7 +1,7 @@
 // The button's click: the program's one decision. In "Continue" it searches
 // for the previous installation and starts its uninstall, ending the program
 // when the start works (with /wait, once the uninstall is over) and
-// otherwise telling why in the window; in "End" it ends the program. With
+// otherwise telling why in the window, in its language; in "End" it ends the program. With
 // /silent it runs once, at start, and ends the program whatever happens.
 #include <string>
 #include <string_view>
@@ -9,35 +9,15 @@
 #include "flow/frm_tamsel.h"
 
 namespace tamsel {
-namespace {
-
-// Each ends with the same closing line, "Click button to continue setup...".
-constexpr std::string_view kRegistryFailureMessage =
-    "\nError accessing HKEY_LOCAL_MACHINE\n\nClick button to continue setup...";
-constexpr std::string_view kNotFoundMessage =
-    "\nCouldn't find any previous installation of Quarbelt!\n\nClick button to continue setup...";
-// The sentence runs over two lines, so only one line feed precedes the
-// closing line.
-constexpr std::string_view kStartFailureMessage =
-    "\nError starting uninstall string. You should cancel\n"
-    "setup, and uninstall previous version manually.\n"
-    "Click button to continue setup...";
-constexpr std::string_view kRestartPendingMessage =
-    "\nThe previous version was removed, but some of its\n"
-    "files are removed only when Windows restarts.\n"
-    "Restart Windows before installing the new version.\n"
-    "Click button to continue setup...";
-
-}  // namespace
 
 void FrmTamsel::cmdOK_Click() {
   const std::string state = mod_.ButtonState;
   if (state == kStateContinue) {
     const FindOutcome outcome = FindPreviousInstall();
     if (outcome == kOutcomeHkeyError) {
-      ShowFailure(kRegistryFailureMessage, kExitRegistryFailure);
+      ShowFailure(mod_.Text(TextId::kRegistryFailure), kExitRegistryFailure);
     } else if (outcome == kOutcomeNotFound) {
-      ShowFailure(kNotFoundMessage, kExitNotFound);
+      ShowFailure(mod_.Text(TextId::kNotFound), kExitNotFound);
     } else if (outcome == kOutcomeFound) {
       if (RunUninstallCommand()) {
         // /check waits for nothing: nothing was started.
@@ -54,11 +34,11 @@ void FrmTamsel::cmdOK_Click() {
           api_.SetWindowPos(form_.Handle(), kHwndTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
           form_.EnableButton(true);
         }
-        ShowFailure(kRestartPendingMessage, exitCode);
+        ShowFailure(mod_.Text(TextId::kRestartNeeded), exitCode);
         return;
       }
       // 3, or 11 when the program is not there: the same message.
-      ShowFailure(kStartFailureMessage, StartFailure);
+      ShowFailure(mod_.Text(TextId::kStartFailure), StartFailure);
     }
   } else if (state == kStateEnd) {
     mod_.EndRun(ExitCodeAtEnd);

@@ -682,4 +682,11 @@ int SimulatedMachine::CompareStringOrdinal(std::string_view a, std::string_view 
   return order < 0 ? kCstrLessThan : order == 0 ? kCstrEqual : kCstrGreaterThan;
 }
 
+// --- The user's language ----------------------------------------------------
+
+std::uint16_t SimulatedMachine::GetUserDefaultUILanguage() {
+  calls_.push_back("GetUserDefaultUILanguage");
+  return userLanguage_;
+}
+
 }  // namespace tamsel

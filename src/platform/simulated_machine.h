@@ -263,7 +263,15 @@ class SimulatedMachine final : public WindowsApi {
   // --- Comparing names as the file system does ---
   int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
 
+  // --- The user's language ---
+  // English (United States) unless a test sets another.
+  std::uint16_t GetUserDefaultUILanguage() override;
+  void SetUserDefaultUILanguage(std::uint16_t language) { userLanguage_ = language; }
+
  private:
+  static constexpr std::uint16_t kEnglishUnitedStates = 1033;
+  std::uint16_t userLanguage_ = kEnglishUnitedStates;
+
   // Windows compares registry and file names without regard to letter case.
   struct CaseInsensitiveLess {
     using is_transparent = void;

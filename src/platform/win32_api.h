@@ -37,6 +37,9 @@ class Win32Api final : public WindowsApi {
 
   // --- Comparing names as the file system does ---
   int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
+
+  // --- The user's language ---
+  std::uint16_t GetUserDefaultUILanguage() override;
 };
 
 }  // namespace tamsel

@@ -285,6 +285,12 @@ class WindowsApi {
   // for file names (letters outside ASCII too: "Ωμέγα" and "ΩΜΈΓΑ" are
   // equal). kCstrLessThan, kCstrEqual or kCstrGreaterThan; 0 on failure.
   virtual int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) = 0;
+
+  // --- The user's language ----------------------------------------------
+
+  // The Windows language id of the language the user reads Windows in
+  // (1033 English (United States), 1031 German): GetUserDefaultUILanguage.
+  virtual std::uint16_t GetUserDefaultUILanguage() = 0;
 };
 
 }  // namespace tamsel

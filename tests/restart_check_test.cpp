@@ -253,6 +253,11 @@ const RestartCase kRestartCases[] = {
      {{kOperations, kDll}},
      kExitUninstallStarted,
      {"at restart: not checked, PendingFileRenameOperations2 not read (status 5)"}},
+    {"the key that does not open",
+     [](auto& m) { m.FailKeyOpensWith(kSessionManager, kErrorAccessDenied); },
+     {{kOperations, kDll}},
+     kExitUninstallStarted,
+     {"at restart: not checked, the Session Manager key did not open (status 5)"}},
     {"a value that keeps growing",
      [](auto& m) {
        m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kOtherProducts));

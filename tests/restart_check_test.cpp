@@ -28,6 +28,11 @@ std::string Pair(const std::string& source, const std::string& target = "") {
 }
 // A whole value: the pairs and the NUL that closes the list.
 std::string List(const std::string& pairs) { return pairs + '\0'; }
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 const std::string kDll = Pair("\\??\\C:\\Quarbelt\\quarbelt.dll");
 const std::string kFolder = Pair("\\??\\C:\\Quarbelt");
@@ -186,6 +191,14 @@ const RestartCase kRestartCases[] = {
      {{kOperations, Pair("\\??\\C:\\" + std::string(256, 'T') + "\\x.tmp")}},
      kExitUninstallStarted,
      {"at restart (temporary folder, no effect on the exit code): delete \"C:\\" + std::string(256, 'T') +
+      "\\x.tmp\""}},
+    // 261 characters, the most GetTempPathW answers, nearly all of three
+    // bytes in UTF-8: 775 bytes.
+    {"a temporary folder of the longest length in characters of three bytes",
+     [](auto& m) { m.SetTempPath("C:\\" + Repeated("\u8F6F", 257) + "\\"); },
+     {{kOperations, Pair("\\??\\C:\\" + Repeated("\u8F6F", 257) + "\\x.tmp")}},
+     kExitUninstallStarted,
+     {"at restart (temporary folder, no effect on the exit code): delete \"C:\\" + Repeated("\u8F6F", 257) +
       "\\x.tmp\""}},
     {"temporary folder not known: the copy counts",
      [](auto& m) { m.FailTempPath(); },

@@ -77,12 +77,19 @@ const SearchCase kSearchCases[] = {
        m.AddFile("C:\\Program Files\\Quarbelt\\unins.exe");
      },
      "C:\\Program.exe", {"C:\\Program.exe"}},
+    {"unquoted: two spaces in a row, each ends a prefix", "C:\\Old  Quarbelt\\unins.exe",
+     [](auto& m) { m.AddFile("C:\\Old  Quarbelt\\unins.exe"); }, "C:\\Old  Quarbelt\\unins.exe",
+     {"C:\\Old.exe", "C:\\Old .exe", "C:\\Old  Quarbelt\\unins.exe"}},
     {"unquoted missing: every prefix named", "C:\\Old Quarbelt\\unins.exe /S",
      [](auto&) {}, "",
      {"C:\\Old.exe", "C:\\Old Quarbelt\\unins.exe", "C:\\Old Quarbelt\\unins.exe /S.exe"}},
     {"an extension in a folder's name is not the name's", "C:\\Quarbelt 2.4\\unins",
      [](auto& m) { m.AddFile("C:\\Quarbelt 2.4\\unins.exe"); }, "C:\\Quarbelt 2.4\\unins.exe",
      {"C:\\Quarbelt.exe", "C:\\Quarbelt 2.4\\unins.exe"}},
+    // A dot in the name's last part, also as its first character, is an
+    // extension: no ".exe".
+    {"a name that begins with a dot has its extension", ".unins /S",
+     [](auto& m) { m.AddFile("C:\\Setup\\.unins"); }, "C:\\Setup\\.unins", {"C:\\Setup\\.unins"}},
     {"another extension is kept", "C:\\Quarbelt\\unins.com", [](auto& m) { m.AddFile("C:\\Quarbelt\\unins.com"); },
      "C:\\Quarbelt\\unins.com", {"C:\\Quarbelt\\unins.com"}},
     {"a folder is not the program", "\"C:\\Quarbelt\\unins.exe\"",
@@ -113,6 +120,9 @@ const SearchCase kSearchCases[] = {
        m.AddFile(kSearchedForAlone[5]);
        m.AddFile(kSearchedForAlone[6]);
      },
+     kSearchedForAlone[5], FirstOf(kSearchedForAlone, 6)},
+    // Found, the search ends: the arguments are not taken for the name.
+    {"alone with arguments: PATH", kAlone + " /S", [](auto& m) { m.AddFile(kSearchedForAlone[5]); },
      kSearchedForAlone[5], FirstOf(kSearchedForAlone, 6)},
     {"alone: PATH's last folder, named with a backslash", kAlone, [](auto& m) { m.AddFile(kSearchedForAlone[6]); },
      kSearchedForAlone[6], kSearchedForAlone},
@@ -154,6 +164,8 @@ TEST(ProgramSearchTest, LooksWhereCreateProcessLooksAndAgreesWithTheMachinesStar
     EXPECT_EQ(NamesProgram(c.command), c.named);
     // Only looked: nothing started, nothing deleted.
     for (const auto& call : m.Calls()) EXPECT_TRUE(call == "GetFileAttributesW" || call == "GetProgramFolders") << call;
+    // The folders are asked for once, however many names are looked for.
+    EXPECT_LE(std::count(m.Calls().begin(), m.Calls().end(), "GetProgramFolders"), 1);
     // The machine starts the program exactly where the search finds one.
     const bool started = m.StartProgram(c.command.c_str(), kSwShowNormal) == kErrorSuccess;
     EXPECT_EQ(started, !c.found.empty());

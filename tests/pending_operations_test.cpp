@@ -86,6 +86,19 @@ const ReadingCase kReadingCases[] = {
        m.GrowAtEveryDataQuery(kSessionManager, kOperations, Texts({kB}));
      },
      {}, "PendingFileRenameOperations kept growing while it was read"},
+    // Taken without its last character, it would be a whole pair.
+    {"a last text of one character without its NUL",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, Texts({kA}) + "x"); },
+     {}, "PendingFileRenameOperations is not a list of pairs closed by two NULs"},
+    {"one source of one character without its target",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations2, kRegMultiSz, "x\0\0"s); },
+     {}, "PendingFileRenameOperations2 is not a list of pairs closed by two NULs"},
+    {"the Session Manager key that does not open",
+     [](auto& m) {
+       m.SetValue(kSessionManager, kOperations, kRegMultiSz, Texts({kA}) + '\0');
+       m.FailKeyOpensWith(kSessionManager, kErrorAccessDenied);
+     },
+     {}, "the Session Manager key did not open (status 5)"},
 };
 
 TEST(PendingOperationsTest, ReadsTheValuesAsStoredAndAsTheyChange) {
@@ -122,17 +135,34 @@ TEST(PendingOperationsTest, AValueThatNeverStopsGrowingIsAskedForItsData8Times) 
 }
 
 // One reading read again holds the values as they are then, not as they
-// were.
+// were, also when the first read failed after the data came.
 TEST(PendingOperationsTest, AReadingReadAgainHoldsTheValuesAsTheyAreThen) {
-  SimulatedMachine m;
-  m.SetValue(kSessionManager, kOperations, kRegMultiSz, Texts({kA}) + '\0');
-  m.SetValue(kSessionManager, kOperations2, kRegMultiSz, Texts({kB}) + '\0');
-  PendingOperations reading;
-  ASSERT_TRUE(reading.Read(m));
-  m.SetValue(kSessionManager, kOperations, kRegMultiSz, Texts({kB, kA}) + '\0');
-  m.SetValue(kSessionManager, kOperations2, kRegMultiSz, "");
-  ASSERT_TRUE(reading.Read(m));
-  EXPECT_EQ(PairsOf(reading), (std::vector<Pair>{kB, kA}));
+  const struct {
+    const char* name;
+    std::function<void(SimulatedMachine&)> arrange;
+    std::string why;  // of the first read; empty: read
+  } cases[] = {
+      {"read",
+       [](auto& m) { m.SetValue(kSessionManager, kOperations2, kRegMultiSz, Texts({kB}) + '\0'); }, ""},
+      {"stored anew as a text between its size and its data",
+       [](auto& m) { m.RetypeAfterSizeQuery(kSessionManager, kOperations, kRegSz); },
+       "PendingFileRenameOperations is not a list of texts (type 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    m.SetValue(kSessionManager, kOperations, kRegMultiSz, Texts({kA}) + '\0');
+    c.arrange(m);
+    PendingOperations reading;
+    EXPECT_EQ(reading.Read(m), c.why.empty());
+    EXPECT_EQ(WhyText(reading), c.why);
+    // Larger than before: what is held from the first read would not do.
+    m.SetValue(kSessionManager, kOperations, kRegMultiSz, Texts({kB, kA}) + '\0');
+    m.SetValue(kSessionManager, kOperations2, kRegMultiSz, "");
+    ASSERT_TRUE(reading.Read(m));
+    EXPECT_EQ(WhyText(reading), "");
+    EXPECT_EQ(PairsOf(reading), (std::vector<Pair>{kB, kA}));
+  }
 }
 
 // --- New pairs against a plain count ------------------------------------------

@@ -28,6 +28,11 @@ std::string Pair(const std::string& source, const std::string& target = "") {
 }
 // A whole value: the pairs and the NUL that closes the list.
 std::string List(const std::string& pairs) { return pairs + '\0'; }
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 const std::string kDll = Pair("\\??\\C:\\Quarbelt\\quarbelt.dll");
 const std::string kFolder = Pair("\\??\\C:\\Quarbelt");
@@ -187,6 +192,14 @@ const RestartCase kRestartCases[] = {
      kExitUninstallStarted,
      {"at restart (temporary folder, no effect on the exit code): delete \"C:\\" + std::string(256, 'T') +
       "\\x.tmp\""}},
+    // 261 characters, the most GetTempPathW answers, nearly all of three
+    // bytes in UTF-8: 775 bytes.
+    {"a temporary folder of the longest length in characters of three bytes",
+     [](auto& m) { m.SetTempPath("C:\\" + Repeated("\u8F6F", 257) + "\\"); },
+     {{kOperations, Pair("\\??\\C:\\" + Repeated("\u8F6F", 257) + "\\x.tmp")}},
+     kExitUninstallStarted,
+     {"at restart (temporary folder, no effect on the exit code): delete \"C:\\" + Repeated("\u8F6F", 257) +
+      "\\x.tmp\""}},
     {"temporary folder not known: the copy counts",
      [](auto& m) { m.FailTempPath(); },
      {{kOperations, kOwnCopy}},
@@ -253,6 +266,11 @@ const RestartCase kRestartCases[] = {
      {{kOperations, kDll}},
      kExitUninstallStarted,
      {"at restart: not checked, PendingFileRenameOperations2 not read (status 5)"}},
+    {"the key that does not open",
+     [](auto& m) { m.FailKeyOpensWith(kSessionManager, kErrorAccessDenied); },
+     {{kOperations, kDll}},
+     kExitUninstallStarted,
+     {"at restart: not checked, the Session Manager key did not open (status 5)"}},
     {"a value that keeps growing",
      [](auto& m) {
        m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kOtherProducts));

@@ -128,6 +128,8 @@ void SimulatedMachine::RemoveKey(std::string_view path) {
 
 void SimulatedMachine::DenyWriteRights(std::string_view path) { CreateKey(path).writeDenied = true; }
 
+void SimulatedMachine::FailKeyOpensWith(std::string_view path, Status status) { CreateKey(path).failingOpens = status; }
+
 void SimulatedMachine::SetValue(std::string_view path, std::string_view name, std::uint32_t type,
                                 std::string bytes) {
   if (IsTextType(type)) bytes = Utf16Bytes(bytes);
@@ -165,6 +167,10 @@ void SimulatedMachine::GrowRawAfterSizeQuery(std::string_view path, std::string_
 
 void SimulatedMachine::RemoveAfterSizeQuery(std::string_view path, std::string_view name) {
   CreateKey(path).removeAfterSizeQuery.insert(std::string(name));
+}
+
+void SimulatedMachine::RetypeAfterSizeQuery(std::string_view path, std::string_view name, std::uint32_t type) {
+  CreateKey(path).typeAfterSizeQuery[std::string(name)] = type;
 }
 
 void SimulatedMachine::ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name,
@@ -254,6 +260,7 @@ Status SimulatedMachine::RegOpenKeyExW(RegKey root, const char* subKey, std::uin
 
   const Key* key = FindKey(path);
   if (key == nullptr) return kErrorFileNotFound;
+  if (key->failingOpens != kErrorSuccess) return key->failingOpens;
   if (key->writeDenied && (samDesired & kKeyWriteRights) != 0) return kErrorAccessDenied;
   const RegKey handle = nextHandle_;
   nextHandle_ += 4;
@@ -294,6 +301,10 @@ Status SimulatedMachine::RegQueryValueExW(RegKey key, const char* valueName, std
     if (const auto grow = open->growAfterSizeQuery.find(name); grow != open->growAfterSizeQuery.end()) {
       value.bytes = grow->second;
       open->growAfterSizeQuery.erase(grow);
+    }
+    if (const auto retype = open->typeAfterSizeQuery.find(name); retype != open->typeAfterSizeQuery.end()) {
+      value.type = retype->second;
+      open->typeAfterSizeQuery.erase(retype);
     }
     if (open->removeAfterSizeQuery.erase(name) != 0) open->values.erase(it);
     return kErrorSuccess;

@@ -94,6 +94,9 @@ class SimulatedMachine final : public WindowsApi {
   void RemoveKey(std::string_view path);
   // Opening the key with any write right then fails with access denied.
   void DenyWriteRights(std::string_view path);
+  // Every open of the key then fails with status, whatever the rights
+  // asked for (a key whose permissions let this user read nothing: 5).
+  void FailKeyOpensWith(std::string_view path, Status status);
   // Stores a value (creating the key). For REG_SZ, REG_EXPAND_SZ and
   // REG_MULTI_SZ, bytes are UTF-8 text (NULs included) and stored as
   // UTF-16, as a W function writes it; other types are kept as given.
@@ -114,6 +117,10 @@ class SimulatedMachine final : public WindowsApi {
   // The next size query of this value is answered as usual, then the value
   // is deleted: it is gone before the data query.
   void RemoveAfterSizeQuery(std::string_view path, std::string_view name);
+  // The next size query of this value is answered as usual, then the value
+  // takes this type, its bytes kept: another writer stored it anew, as
+  // another type, before the data query.
+  void RetypeAfterSizeQuery(std::string_view path, std::string_view name, std::uint32_t type);
   // The next size query of this value answers size instead of the stored
   // bytes' count: a value larger than any buffer the program can make.
   void ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name, std::uint32_t size);
@@ -280,12 +287,15 @@ class SimulatedMachine final : public WindowsApi {
   struct Key {
     std::string name;  // as first created
     bool writeDenied = false;
+    Status failingOpens = kErrorSuccess;
     std::map<std::string, Value, CaseInsensitiveLess> values;
     std::map<std::string, Key, CaseInsensitiveLess> subKeys;
     // Replacement bytes per value name, applied after the next size query.
     std::map<std::string, std::string, CaseInsensitiveLess> growAfterSizeQuery;
     // Value names deleted after the next size query.
     std::set<std::string, CaseInsensitiveLess> removeAfterSizeQuery;
+    // Types per value name, taken after the next size query.
+    std::map<std::string, std::uint32_t, CaseInsensitiveLess> typeAfterSizeQuery;
     // Sizes per value name, answered by the next size query.
     std::map<std::string, std::uint32_t, CaseInsensitiveLess> sizeAtNextSizeQuery;
     // Texts per value name, added before every data query.

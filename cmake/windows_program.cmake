@@ -10,6 +10,7 @@ add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
 add_executable(tamsel WIN32
   src/platform/win32_api.cpp
   src/platform/win32_watch.cpp
+  src/platform/win32_processes.cpp
   src/window/main_window.cpp
   src/window/win_main.cpp
   src/window/runtime_failure.cpp

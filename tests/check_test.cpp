@@ -167,7 +167,8 @@ const std::string kQuiet = "C:\\Quarbelt\\quiet.exe";
 const std::set<std::string> kLookingCalls = {"RegOpenKeyExA",      "RegQueryValueExA",   "RegCloseKey",
                                              "GetWindowsDirectoryA", "PlainFileExists",    "GetFileAttributesA",
                                              "GetProgramFolders",    "OpenLogFile",        "AppendLogFile",
-                                             "CloseLogFile",         "GetLocalTime"};
+                                             "CloseLogFile",         "GetLocalTime",       "CompareStringOrdinal",
+                                             "ListRunningProcesses", "ListProcessWindows"};
 
 struct CheckCase {
   const char* name;

@@ -28,6 +28,16 @@ constexpr std::string_view kRestartPendingMessage =
     "Restart Windows before installing the new version.\n"
     "Click button to continue setup...";
 
+// The previous version's programs run; {programs} stands for their names.
+constexpr std::string_view kProgramsRunningMessage =
+    "\nThe previous version of Quarbelt is still running:\n{programs}\n"
+    "Save your work there: setup will close it.\n"
+    "Click button to continue setup...";
+constexpr std::string_view kStillRunningMessage =
+    "\nThe previous version of Quarbelt is still running:\n{programs}\n"
+    "Close it, then run setup again.\n"
+    "Click button to continue setup...";
+
 }  // namespace
 
 void FrmTamsel::cmdOK_Click() {
@@ -39,30 +49,53 @@ void FrmTamsel::cmdOK_Click() {
     } else if (outcome == kOutcomeNotFound) {
       ShowFailure(kNotFoundMessage, kExitNotFound);
     } else if (outcome == kOutcomeFound) {
-      if (RunUninstallCommand()) {
-        // /check waits for nothing: nothing was started.
-        const unsigned exitCode =
-            mod_.Switches.wait && !mod_.Switches.check ? WaitForUninstall() : kExitUninstallStarted;
-        if (exitCode != kExitRestartPending) {
-          mod_.EndRun(exitCode);
-          return;
-        }
-        // The window waited below the uninstaller's windows with its button
-        // disabled: it comes to the front again to say why setup must not
-        // go on yet.
-        if (!mod_.Switches.Windowless()) {
-          api_.SetWindowPos(form_.Handle(), kHwndTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
-          form_.EnableButton(true);
-        }
-        ShowFailure(kRestartPendingMessage, exitCode);
-        return;
+      ReadUninstallCommand();
+      if (!FindRunningPrograms()) {
+        StartFoundCommand();
+      } else if (!mod_.Switches.Windowless()) {
+        // Nothing starts yet: the user first has a chance to save their work.
+        mod_.MessageText = WithProgramNames(kProgramsRunningMessage, ProgramNames(RunningPrograms));
+        form_.SetMessageCaption(mod_.MessageText);
+        form_.EnableButton(true);
+        mod_.ButtonState = kStateClose;
+      } else if (CloseRunningPrograms()) {
+        StartFoundCommand();
+      } else {
+        ShowFailure(kStillRunningMessage, kExitProgramsStillRunning);
       }
-      // 3, or 11 when the program is not there: the same message.
-      ShowFailure(kStartFailureMessage, StartFailure);
+    }
+  } else if (state == kStateClose) {
+    if (CloseRunningPrograms()) {
+      StartFoundCommand();
+    } else {
+      ShowFailure(WithProgramNames(kStillRunningMessage, ProgramNames(RunningPrograms)), kExitProgramsStillRunning);
     }
   } else if (state == kStateEnd) {
     mod_.EndRun(ExitCodeAtEnd);
   }
+}
+
+void FrmTamsel::StartFoundCommand() {
+  if (RunUninstallCommand()) {
+    // /check waits for nothing: nothing was started.
+    const unsigned exitCode =
+        mod_.Switches.wait && !mod_.Switches.check ? WaitForUninstall() : kExitUninstallStarted;
+    if (exitCode != kExitRestartPending) {
+      mod_.EndRun(exitCode);
+      return;
+    }
+    // The window waited below the uninstaller's windows with its button
+    // disabled: it comes to the front again to say why setup must not
+    // go on yet.
+    if (!mod_.Switches.Windowless()) {
+      api_.SetWindowPos(form_.Handle(), kHwndTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
+      form_.EnableButton(true);
+    }
+    ShowFailure(kRestartPendingMessage, exitCode);
+    return;
+  }
+  // 3, or 11 when the program is not there: the same message.
+  ShowFailure(kStartFailureMessage, StartFailure);
 }
 
 void FrmTamsel::ShowFailure(std::string_view message, unsigned exitCode) {

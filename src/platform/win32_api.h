@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/windows_api.h"
 
@@ -37,6 +38,14 @@ class Win32Api final : public WindowsApi {
 
   // --- Comparing names as the file system does ---
   int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
+
+  // --- The previous version's running programs ---
+  RunningProcesses ListRunningProcesses() override;
+  std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) override;
+  MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam, std::uint32_t flags, std::uint32_t timeoutMs) override;
+  std::vector<bool> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids, std::uint32_t timeoutMs) override;
+  std::uint32_t GetCurrentProcessId() override;
 };
 
 }  // namespace tamsel

@@ -1,0 +1,189 @@
+#include "removal/previous_programs.h"
+
+#include "removal/program_search.h"
+
+namespace tamsel {
+namespace {
+
+// Each message waits at most this long for the program's answer; a hung
+// program's is not waited for at all.
+constexpr std::uint32_t kAnswerTimeoutMs = 5000;
+constexpr std::size_t kNamesLength = 40;
+constexpr std::string_view kMore = ", ...";
+constexpr std::string_view kCut = "...";
+constexpr std::string_view kProgramsPlaceholder = "{programs}";
+
+std::string WithoutTrailingBackslash(std::string_view folder) {
+  while (folder.size() > 1 && folder.back() == '\\') folder.remove_suffix(1);
+  return std::string(folder);
+}
+
+std::string_view FolderOf(std::string_view path) {
+  const auto cut = path.find_last_of('\\');
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+}
+
+bool SameFolder(WindowsApi& api, std::string_view a, std::string_view b) {
+  return !b.empty() && api.CompareStringOrdinal(a, WithoutTrailingBackslash(b), true) == kCstrEqual;
+}
+
+// A full path: "C:\..." or "\\server\...".
+bool IsFullPath(std::string_view path) {
+  return (path.size() > 2 && path[1] == ':' && path[2] == '\\') || path.substr(0, 2) == "\\\\";
+}
+
+// The command's words after the first, each as the command line's quoting
+// gives it.
+std::vector<std::string_view> Arguments(std::string_view command) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < command.size()) {
+    if (command[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const bool quoted = command[i] == '"';
+    const std::size_t start = quoted ? i + 1 : i;
+    const std::size_t end = command.find(quoted ? '"' : ' ', start);
+    words.push_back(command.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    i = end == std::string_view::npos ? command.size() : end + 1;
+  }
+  if (!words.empty()) words.erase(words.begin());
+  return words;
+}
+
+// A folder whose programs would be every program of a drive or of Windows.
+bool TooWide(WindowsApi& api, std::string_view folder, const ProgramFolders& folders) {
+  return folder.size() <= 3 || (!folders.windows.empty() && LiesInside(api, folders.windows, folder)) ||
+         SameFolder(api, folder, folders.windows);
+}
+
+// The shared folders whose programs are not the product's own.
+bool SharedFolder(WindowsApi& api, std::string_view folder, const ProgramFolders& folders) {
+  if (SameFolder(api, folder, folders.windows) || SameFolder(api, folder, folders.system)) return true;
+  for (std::string_view path = folders.path; !path.empty();) {
+    const auto cut = path.find(';');
+    if (SameFolder(api, folder, path.substr(0, cut))) return true;
+    path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+  }
+  return false;
+}
+
+// Counts the characters of UTF-8 text, a lead byte for each.
+std::size_t Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The first count characters of UTF-8 text.
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count-- == 0) break;
+  }
+  return text.substr(0, i);
+}
+
+}  // namespace
+
+bool LiesInside(WindowsApi& api, std::string_view path, std::string_view folder) {
+  const std::string whole = WithoutTrailingBackslash(folder);
+  // The backslash after the folder's name is checked first, so the part
+  // compared ends between two whole characters.
+  return !whole.empty() && path.size() > whole.size() + 1 && path[whole.size()] == '\\' &&
+         api.CompareStringOrdinal(path.substr(0, whole.size()), whole, true) == kCstrEqual;
+}
+
+std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_view command,
+                                                std::string_view installLocation) {
+  std::vector<std::string> found;
+  const ProgramFolders folders = api.GetProgramFolders();
+  auto add = [&](std::string_view folder) {
+    std::string whole = WithoutTrailingBackslash(folder);
+    if (!whole.empty() && !TooWide(api, whole, folders)) found.push_back(std::move(whole));
+  };
+  const ProgramSearch program = FindCommandProgram(api, command);
+  if (!program.found.empty()) {
+    const std::string_view folder = FolderOf(program.found);
+    if (!SharedFolder(api, folder, folders)) {
+      add(folder);
+    } else {
+      for (const std::string_view argument : Arguments(command)) {
+        const std::string path(argument);
+        const std::uint32_t attributes = api.GetFileAttributesA(path.c_str());
+        if (IsFullPath(path) && attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0) {
+          add(FolderOf(path));
+        }
+      }
+    }
+  }
+  if (installLocation.size() > 1 && installLocation.front() == '"' && installLocation.back() == '"') {
+    installLocation = installLocation.substr(1, installLocation.size() - 2);
+  }
+  add(installLocation);
+  return found;
+}
+
+PreviousPrograms FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders) {
+  PreviousPrograms answer;
+  if (folders.empty()) return answer;
+  const RunningProcesses running = api.ListRunningProcesses();
+  answer.error = running.error;
+  const std::uint32_t own = api.GetCurrentProcessId();
+  for (const RunningProcess& process : running.processes) {
+    if (process.error != kErrorSuccess || process.id == own) continue;
+    for (const std::string& folder : folders) {
+      if (!LiesInside(api, process.imagePath, folder)) continue;
+      answer.programs.push_back(PreviousProgram{process.id, process.imagePath, api.ListProcessWindows(process.id)});
+      break;
+    }
+  }
+  return answer;
+}
+
+bool AskToClose(WindowsApi& api, const PreviousProgram& program) {
+  bool agreed = true;
+  for (const WindowHandle window : program.windows) {
+    const MessageAnswer query =
+        api.SendMessageTimeoutW(window, kWmQueryEndSession, 0, kEndSessionCloseApp, kSmtoAbortIfHung, kAnswerTimeoutMs);
+    if (!query.answered || query.result == 0) {
+      agreed = false;
+      continue;
+    }
+    api.SendMessageTimeoutW(window, kWmEndSession, 1, kEndSessionCloseApp, kSmtoAbortIfHung, kAnswerTimeoutMs);
+  }
+  if (!agreed) return false;
+  // A program that agreed but only ends when its window is closed.
+  for (const WindowHandle window : api.ListProcessWindows(program.id)) {
+    api.SendMessageTimeoutW(window, kWmClose, 0, 0, kSmtoAbortIfHung, kAnswerTimeoutMs);
+  }
+  return true;
+}
+
+std::string ProgramNames(const std::vector<PreviousProgram>& programs) {
+  std::string names;
+  for (const PreviousProgram& program : programs) {
+    const std::string_view path = program.imagePath;
+    const std::string_view name = path.substr(path.find_last_of('\\') + 1);
+    const std::size_t length = Characters(names) + (names.empty() ? 0 : 2) + Characters(name);
+    if (names.empty() && length > kNamesLength) {
+      return std::string(FirstCharacters(name, kNamesLength - kCut.size())) + std::string(kCut);
+    }
+    if (length > kNamesLength) return names + std::string(kMore);
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
+}
+
+std::string WithProgramNames(std::string_view message, std::string_view names) {
+  const auto at = message.find(kProgramsPlaceholder);
+  if (at == std::string_view::npos) return std::string(message);
+  std::string text(message.substr(0, at));
+  text += names;
+  text += message.substr(at + kProgramsPlaceholder.size());
+  return text;
+}
+
+}  // namespace tamsel

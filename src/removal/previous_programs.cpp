@@ -143,17 +143,16 @@ PreviousPrograms FindPreviousPrograms(WindowsApi& api, const std::vector<std::st
 }
 
 bool AskToClose(WindowsApi& api, const PreviousProgram& program) {
-  bool agreed = true;
+  // As at shutdown: every window is asked first; the end is told only
+  // once all have agreed.
   for (const WindowHandle window : program.windows) {
     const MessageAnswer query =
         api.SendMessageTimeoutW(window, kWmQueryEndSession, 0, kEndSessionCloseApp, kSmtoAbortIfHung, kAnswerTimeoutMs);
-    if (!query.answered || query.result == 0) {
-      agreed = false;
-      continue;
-    }
+    if (!query.answered || query.result == 0) return false;
+  }
+  for (const WindowHandle window : program.windows) {
     api.SendMessageTimeoutW(window, kWmEndSession, 1, kEndSessionCloseApp, kSmtoAbortIfHung, kAnswerTimeoutMs);
   }
-  if (!agreed) return false;
   // A program that agreed but only ends when its window is closed.
   for (const WindowHandle window : api.ListProcessWindows(program.id)) {
     api.SendMessageTimeoutW(window, kWmClose, 0, 0, kSmtoAbortIfHung, kAnswerTimeoutMs);

@@ -44,9 +44,10 @@ struct PreviousPrograms {
 // own process never among them.
 PreviousPrograms FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders);
 
-// Asks each of the program's windows to close: WM_QUERYENDSESSION with
-// ENDSESSION_CLOSEAPP; when it agrees, WM_ENDSESSION, then WM_CLOSE to each
-// window that is still there. true when every window agreed.
+// Asks the program to close as Windows asks at shutdown: each of its
+// windows WM_QUERYENDSESSION with ENDSESSION_CLOSEAPP; when all agree,
+// each WM_ENDSESSION, then WM_CLOSE to each window that is still there.
+// true when every window agreed; a program that refuses is asked no more.
 bool AskToClose(WindowsApi& api, const PreviousProgram& program);
 
 // Of a list of programs: each one's file name ("quarbelt.exe"), joined by

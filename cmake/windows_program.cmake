@@ -87,14 +87,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: 52 KiB for the 32-bit product (49 KiB
-# with the restart check, the dry run and the left-over entry); for the
-# 64-bit build, which only runs the tests, 60 KiB (58 KiB with them).
+# The most tamsel.exe may weigh: 55 KiB for the 32-bit product (52 KiB
+# before the previous version's running programs were asked to close; 49
+# KiB with the restart check, the dry run and the left-over entry); for
+# the 64-bit build, which only runs the tests, 64 KiB (60 KiB before; 58
+# KiB with them).
 # Either grows past its limit when the exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(tamsel_size_limit 53248)
+  set(tamsel_size_limit 56320)
 else()
-  set(tamsel_size_limit 61440)
+  set(tamsel_size_limit 65536)
 endif()
 add_test(NAME tamsel_size_within_limit
   COMMAND ${CMAKE_COMMAND}

@@ -99,6 +99,8 @@ struct Run {
   FrmTamsel& frm;
   // With /check: the real run's account.
   const RealRun* real;
+  // Programs that run outside every previous version's folder.
+  std::vector<std::uint32_t> bystanders;
 
   // No window and no message box: /silent or /check.
   bool Silent() const { return expect.switches.Windowless(); }
@@ -173,7 +175,8 @@ bool CommandRead(const Run& run) {
 // The finder opens the Uninstall key, then each entry from 1 upwards until
 // one matches; the launcher opens the found entry once more for each value
 // it reads (with /silent the QuietUninstallString first, then the
-// UninstallString when the quiet one was empty), and after a wait again.
+// UninstallString when the quiet one was empty, then its InstallLocation
+// for the previous version's folders), and after a wait again.
 void CheckRegistryReads(const Run& run) {
   const Expectation& expect = run.expect;
   const bool commandRead = CommandRead(run);
@@ -187,6 +190,7 @@ void CheckRegistryReads(const Run& run) {
     for (int number = 1; number <= last; ++number) expected.push_back(EntryPath(number));
     if (expect.outcome == Outcome::kFound && expect.readsQuiet) expected.push_back(EntryPath(expect.foundNumber));
     if (expect.outcome == Outcome::kFound && commandRead) expected.push_back(EntryPath(expect.foundNumber));
+    if (expect.outcome == Outcome::kFound) expected.push_back(EntryPath(expect.foundNumber));
     if (expect.outcome == Outcome::kFound && expect.restartReadBefore) {
       expected.push_back(std::string(kSessionManagerKey));
     }
@@ -287,6 +291,7 @@ void CheckCallOrder(const Run& run) {
   if (expect.outcome == Outcome::kFound) {
     if (expect.readsQuiet) read("the QuietUninstallString");
     if (CommandRead(run)) read("the UninstallString");
+    read("the InstallLocation");
     expectNext("RegCloseKey", "to close the Uninstall key");
     if (!run.Check()) {
       if (run.Waits()) readRestart("before the start");
@@ -639,6 +644,25 @@ void CheckDryRun(const Run& run, const std::string& registryBefore) {
   Require(run.machine.DumpRegistry() == registryBefore, "/check writes no registry value");
 }
 
+// The machine's running programs all lie outside any previous version's
+// folder (see Apply): none is ever asked to close, none ends, none is
+// waited for; /check sends no message at all.
+void CheckRunningPrograms(const Run& run) {
+  Require(run.api.MessagesSent() == 0, "no program outside the previous version's folders is asked to close");
+  for (const std::uint32_t id : run.bystanders) Require(run.machine.ProcessRunning(id), "no process is ever ended");
+  Require(CountOf(run.api.ProcessCalls(), "WaitForProcessesToEnd") == 0, "nothing is waited for that was not asked");
+  Require(CountOf(run.api.ProcessCalls(), "ListRunningProcesses") <= 1, "the processes are listed at most once");
+}
+
+// Programs beside the previous version's, each with a window and each
+// refusing to close: one in a folder whose name only begins with the
+// previous version's ("Quarbelt2"), one elsewhere.
+std::vector<std::uint32_t> AddBystanders(SimulatedMachine& machine) {
+  using Answer = SimulatedMachine::CloseAnswer;
+  return {machine.AddRunningProgram({.imagePath = "C:\\Program Files\\Quarbelt2\\quarbelt.exe", .answer = Answer::Refuses}),
+          machine.AddRunningProgram({.imagePath = "D:\\Tools\\helper.exe", .windows = 2, .answer = Answer::Refuses})};
+}
+
 // The same machine, the same switches but /check, run for real with the
 // machine's own answers.
 RealRun RunForReal(const Arrangement& arrangement, const Expectation& expect) {
@@ -714,7 +738,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form.onEnd = [&] { callsAtEnd = api.Calls().size(); };
   RealRun real;
   if (expect.switches.check && !expect.switches.bad && !expect.switches.help) real = RunForReal(arrangement, expect);
-  const Run run{expect, machine, api, form, mod, frm, &real};
+  const Run run{expect, machine, api, form, mod, frm, &real, AddBystanders(machine)};
   const std::string registryBefore = machine.DumpRegistry();
 
   mod.Main();
@@ -730,6 +754,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckDryRun(run, registryBefore);
   CheckDryRunAnswer(run);
+  CheckRunningPrograms(run);
   CheckProgramLookups(run);
   CheckFiles(run);
   CheckKeysClosed(run);

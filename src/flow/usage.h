@@ -12,6 +12,7 @@ inline constexpr std::string_view kUsageText =
     "Removes the previous version of Quarbelt before setup installs the new one.\n"
     "\n"
     "tamsel [/silent] [/wait[=SECONDS]] [/log=PATH] [/uninstall-args=TEXT] [/check]\n"
+    "       [/close-wait=SECONDS | /no-close]\n"
     "\n"
     "/silent  No window and no message: acts as if Continue were clicked at once,\n"
     "    and starts the entry's QuietUninstallString instead of its UninstallString\n"
@@ -23,6 +24,10 @@ inline constexpr std::string_view kUsageText =
     "/check  A dry run without a window: logs the command the other switches would\n"
     "    start and whether its program and the shortcut exist; starts, deletes and\n"
     "    writes nothing but the log. Ends with 0 (it would start), 1, 2, 3 or 11.\n"
+    "/close-wait=SECONDS  Programs of the previous version that run are asked to close\n"
+    "    first, as Windows asks at shutdown, and waited for at most SECONDS (1 to 86400;\n"
+    "    30 without this switch). Nothing is ended by force.\n"
+    "/no-close  Does not ask them: starts the uninstaller at once, only logs them.\n"
     "/? or /help  Shows this text.\n"
     "A switch may also begin with -, and a value may also follow a colon (/wait:600).\n"
     "\n"
@@ -39,6 +44,7 @@ inline constexpr std::string_view kUsageText =
     "9  the program failed: out of memory, or its runtime failed\n"
     "10  with /wait: the previous version is gone, but some of its files are removed\n"
     "    only when Windows restarts; restart before installing the new version\n"
-    "11  the uninstaller's program does not exist: the entry is left over";
+    "11  the uninstaller's program does not exist: the entry is left over\n"
+    "12  programs of the previous version still run: nothing was started or changed";
 
 }  // namespace tamsel

@@ -195,7 +195,7 @@ MessageAnswer ObservingApi::SendMessageTimeoutW(WindowHandle window, std::uint32
   return machine_.SendMessageTimeoutW(window, message, wParam, lParam, flags, timeoutMs);
 }
 
-std::vector<bool> ObservingApi::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids, std::uint32_t timeoutMs) {
+std::vector<std::uint32_t> ObservingApi::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids, std::uint32_t timeoutMs) {
   processCalls_.push_back("WaitForProcessesToEnd");
   return machine_.WaitForProcessesToEnd(ids, timeoutMs);
 }

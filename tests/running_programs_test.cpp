@@ -91,7 +91,7 @@ TEST(PreviousVersionFoldersTest, InsideMeansBelowAWholeFolderNameWithCaseIgnored
 TEST(PreviousVersionFoldersTest, NamesShownAreCutAtFortyCharactersBetweenWholeNames) {
   const auto programs = [](std::vector<std::string> names) {
     std::vector<PreviousProgram> list;
-    for (const auto& name : names) list.push_back(PreviousProgram{4, "C:\\Quarbelt\\" + name, {}});
+    for (const auto& name : names) list.push_back(PreviousProgram{4, "C:\\Quarbelt\\" + name});
     return list;
   };
   const std::string forty(40, 'a');
@@ -312,7 +312,7 @@ TEST(CloseProgramsTest, CheckAndNoCloseOnlyLogAndSendNothing) {
       {{"/check"}, 1,
        "running: process 420 \"C:\\Quarbelt\\quarbelt.exe\", with a window: a real run would ask it to close", 0},
       {{"/silent", "/no-close"}, 1,
-       "running: process 420 \"C:\\Quarbelt\\quarbelt.exe\": not asked to close (/no-close)", 1},
+       "running: process 420 \"C:\\Quarbelt\\quarbelt.exe\", with a window: not asked to close (/no-close)", 1},
       {{"/silent"}, 0, "running: process 424 \"C:\\Quarbelt\\helper.exe\", without a window: never asked to close",
        1},
   };

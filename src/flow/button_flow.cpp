@@ -42,37 +42,40 @@ constexpr std::string_view kStillRunningMessage =
 
 void FrmTamsel::cmdOK_Click() {
   const std::string state = mod_.ButtonState;
+  if (state == kStateEnd) {
+    mod_.EndRun(ExitCodeAtEnd);
+    return;
+  }
   if (state == kStateContinue) {
     const FindOutcome outcome = FindPreviousInstall();
     if (outcome == kOutcomeHkeyError) {
       ShowFailure(kRegistryFailureMessage, kExitRegistryFailure);
-    } else if (outcome == kOutcomeNotFound) {
+      return;
+    }
+    if (outcome == kOutcomeNotFound) {
       ShowFailure(kNotFoundMessage, kExitNotFound);
-    } else if (outcome == kOutcomeFound) {
-      ReadUninstallCommand();
-      if (!FindRunningPrograms()) {
-        StartFoundCommand();
-      } else if (!mod_.Switches.Windowless()) {
-        // Nothing starts yet: the user first has a chance to save their work.
-        mod_.MessageText = WithProgramNames(kProgramsRunningMessage, ProgramNames(RunningPrograms));
-        form_.SetMessageCaption(mod_.MessageText);
-        form_.EnableButton(true);
-        mod_.ButtonState = kStateClose;
-      } else if (CloseRunningPrograms()) {
-        StartFoundCommand();
-      } else {
-        ShowFailure(kStillRunningMessage, kExitProgramsStillRunning);
-      }
+      return;
     }
-  } else if (state == kStateClose) {
-    if (CloseRunningPrograms()) {
-      StartFoundCommand();
-    } else {
-      ShowFailure(WithProgramNames(kStillRunningMessage, ProgramNames(RunningPrograms)), kExitProgramsStillRunning);
+    if (outcome != kOutcomeFound) return;
+    ReadUninstallCommand();
+    if (FindRunningPrograms() && !mod_.Switches.Windowless()) {
+      // Nothing starts yet: the user first has a chance to save their work.
+      mod_.MessageText = WithProgramNames(kProgramsRunningMessage, ProgramNames(RunningPrograms));
+      form_.SetMessageCaption(mod_.MessageText);
+      form_.EnableButton(true);
+      mod_.ButtonState = kStateClose;
+      return;
     }
-  } else if (state == kStateEnd) {
-    mod_.EndRun(ExitCodeAtEnd);
+  } else if (state != kStateClose) {
+    return;
   }
+  // Without a window they are asked at once; in it, at the click after
+  // they were named.
+  if (!RunningPrograms.empty() && !CloseRunningPrograms()) {
+    ShowFailure(WithProgramNames(kStillRunningMessage, ProgramNames(RunningPrograms)), kExitProgramsStillRunning);
+    return;
+  }
+  StartFoundCommand();
 }
 
 void FrmTamsel::StartFoundCommand() {

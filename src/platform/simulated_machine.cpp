@@ -705,8 +705,8 @@ MessageAnswer SimulatedMachine::SendMessageTimeoutW(WindowHandle window, std::ui
   return MessageAnswer{true, 0, kErrorSuccess};
 }
 
-std::vector<bool> SimulatedMachine::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
-                                                          std::uint32_t timeoutMs) {
+std::vector<std::uint32_t> SimulatedMachine::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
+                                                                   std::uint32_t timeoutMs) {
   calls_.push_back("WaitForProcessesToEnd");
   processWaits_.push_back(ProcessWaitCall{ids, timeoutMs});
   // The clock moves on to the last of their ends, or to the time limit.
@@ -725,8 +725,10 @@ std::vector<bool> SimulatedMachine::WaitForProcessesToEnd(const std::vector<std:
   const std::uint64_t limit = clockMs_ + timeoutMs;
   clockMs_ = endless ? limit : std::min(until, limit);
   EndProcessesDue();
-  std::vector<bool> stillRunning;
-  for (const std::uint32_t id : ids) stillRunning.push_back(ProcessRunning(id));
+  std::vector<std::uint32_t> stillRunning;
+  for (const std::uint32_t id : ids) {
+    if (ProcessRunning(id)) stillRunning.push_back(id);
+  }
   return stillRunning;
 }
 

@@ -284,7 +284,8 @@ class SimulatedMachine final : public WindowsApi {
   std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) override;
   MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                     std::intptr_t lParam, std::uint32_t flags, std::uint32_t timeoutMs) override;
-  std::vector<bool> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids, std::uint32_t timeoutMs) override;
+  std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
+                                                   std::uint32_t timeoutMs) override;
   std::uint32_t GetCurrentProcessId() override { return currentProcessId_; }
 
  private:

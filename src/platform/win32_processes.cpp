@@ -18,10 +18,6 @@ namespace {
 // Room for a program's path, NUL counted: a longer one is reported with
 // QueryFullProcessImageNameW's error (122) rather than cut.
 constexpr DWORD kPathRoom = 1024;
-// MsgWaitForMultipleObjects takes at most 64 handles, one of them counted
-// for the messages.
-constexpr DWORD kHandlesPerWait = MAXIMUM_WAIT_OBJECTS - 1;
-
 Status LastError() { return static_cast<Status>(::GetLastError()); }
 
 void ReadProgramPath(RunningProcess& process) {
@@ -122,36 +118,43 @@ MessageAnswer Win32Api::SendMessageTimeoutW(WindowHandle window, std::uint32_t m
   return answer;
 }
 
-std::vector<bool> Win32Api::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids, std::uint32_t timeoutMs) {
-  std::vector<UniqueHandle> processes;
-  for (const std::uint32_t id : ids) processes.emplace_back(::OpenProcess(SYNCHRONIZE, FALSE, id));
-  auto running = [&](std::size_t i) {
-    return processes[i] && ::WaitForSingleObject(processes[i].Get(), 0) == WAIT_TIMEOUT;
+std::vector<std::uint32_t> Win32Api::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
+                                                           std::uint32_t timeoutMs) {
+  // Opened once, before the wait: an id that ends and comes back for
+  // another process is not mistaken for it.
+  HANDLE processes[kMostProcessesWaitedFor];
+  const std::size_t count = ids.size() < kMostProcessesWaitedFor ? ids.size() : kMostProcessesWaitedFor;
+  for (std::size_t i = 0; i < count; ++i) processes[i] = ::OpenProcess(SYNCHRONIZE, FALSE, ids[i]);
+  const auto running = [&](std::size_t i) {
+    return i >= count || (processes[i] != nullptr && ::WaitForSingleObject(processes[i], 0) == WAIT_TIMEOUT);
   };
   bool quitSeen = false;
   WPARAM quitCode = 0;
   const DWORD start = ::GetTickCount();
   for (;;) {
-    HANDLE awaited[kHandlesPerWait];
-    DWORD count = 0;
-    for (std::size_t i = 0; i < processes.size() && count < kHandlesPerWait; ++i) {
-      if (running(i)) awaited[count++] = processes[i].Get();
+    HANDLE awaited[kMostProcessesWaitedFor];
+    DWORD waiting = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (running(i)) awaited[waiting++] = processes[i];
     }
     // Unsigned differences stay right across the tick count's wrap.
     const DWORD elapsed = ::GetTickCount() - start;
-    if (count == 0 || elapsed >= timeoutMs) break;
+    if (waiting == 0 || elapsed >= timeoutMs) break;
     // Woken by any one of them ending, or by a message for the window.
-    const DWORD woke = ::MsgWaitForMultipleObjectsEx(count, awaited, timeoutMs - elapsed, QS_ALLINPUT,
+    const DWORD woke = ::MsgWaitForMultipleObjectsEx(waiting, awaited, timeoutMs - elapsed, QS_ALLINPUT,
                                                      MWMO_INPUTAVAILABLE);
-    if (woke == WAIT_OBJECT_0 + count) {
+    if (woke == WAIT_OBJECT_0 + waiting) {
       HandleMessages(quitSeen, quitCode);
     } else if (woke == WAIT_FAILED) {
       break;
     }
   }
   if (quitSeen) ::PostQuitMessage(static_cast<int>(quitCode));
-  std::vector<bool> stillRunning;
-  for (std::size_t i = 0; i < processes.size(); ++i) stillRunning.push_back(running(i));
+  std::vector<std::uint32_t> stillRunning;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (running(i)) stillRunning.push_back(ids[i]);
+    if (i < count && processes[i] != nullptr) ::CloseHandle(processes[i]);
+  }
   return stillRunning;
 }
 

@@ -32,26 +32,6 @@ bool IsFullPath(std::string_view path) {
   return (path.size() > 2 && path[1] == ':' && path[2] == '\\') || path.substr(0, 2) == "\\\\";
 }
 
-// The command's words after the first, each as the command line's quoting
-// gives it.
-std::vector<std::string_view> Arguments(std::string_view command) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < command.size()) {
-    if (command[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const bool quoted = command[i] == '"';
-    const std::size_t start = quoted ? i + 1 : i;
-    const std::size_t end = command.find(quoted ? '"' : ' ', start);
-    words.push_back(command.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    i = end == std::string_view::npos ? command.size() : end + 1;
-  }
-  if (!words.empty()) words.erase(words.begin());
-  return words;
-}
-
 // A folder whose programs would be every program of a drive or of Windows.
 bool TooWide(WindowsApi& api, std::string_view folder, const ProgramFolders& folders) {
   return folder.size() <= 3 || (!folders.windows.empty() && LiesInside(api, folders.windows, folder)) ||
@@ -109,8 +89,17 @@ std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_vie
     if (!SharedFolder(api, folder, folders)) {
       add(folder);
     } else {
-      for (const std::string_view argument : Arguments(command)) {
-        const std::string path(argument);
+      // Each word after the program's, as the command line's quotes give
+      // it, that names an existing file by its full path.
+      std::size_t at = command.find_first_not_of(' ');
+      at = command[at] == '"' ? command.find('"', at + 1) : command.find(' ', at);
+      while (at < command.size()) {
+        at = command.find_first_not_of(' ', at + 1);
+        if (at == std::string_view::npos) break;
+        const bool quoted = command[at] == '"';
+        const std::size_t start = at + quoted;
+        at = command.find(quoted ? '"' : ' ', start);
+        const std::string path(command.substr(start, at - start));
         const std::uint32_t attributes = api.GetFileAttributesA(path.c_str());
         if (IsFullPath(path) && attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0) {
           add(FolderOf(path));
@@ -135,26 +124,27 @@ PreviousPrograms FindPreviousPrograms(WindowsApi& api, const std::vector<std::st
     if (process.error != kErrorSuccess || process.id == own) continue;
     for (const std::string& folder : folders) {
       if (!LiesInside(api, process.imagePath, folder)) continue;
-      answer.programs.push_back(PreviousProgram{process.id, process.imagePath, api.ListProcessWindows(process.id)});
+      answer.programs.push_back(PreviousProgram{process.id, process.imagePath});
       break;
     }
   }
   return answer;
 }
 
-bool AskToClose(WindowsApi& api, const PreviousProgram& program) {
+bool AskToClose(WindowsApi& api, std::uint32_t processId) {
   // As at shutdown: every window is asked first; the end is told only
   // once all have agreed.
-  for (const WindowHandle window : program.windows) {
+  const std::vector<WindowHandle> windows = api.ListProcessWindows(processId);
+  for (const WindowHandle window : windows) {
     const MessageAnswer query =
         api.SendMessageTimeoutW(window, kWmQueryEndSession, 0, kEndSessionCloseApp, kSmtoAbortIfHung, kAnswerTimeoutMs);
     if (!query.answered || query.result == 0) return false;
   }
-  for (const WindowHandle window : program.windows) {
+  for (const WindowHandle window : windows) {
     api.SendMessageTimeoutW(window, kWmEndSession, 1, kEndSessionCloseApp, kSmtoAbortIfHung, kAnswerTimeoutMs);
   }
   // A program that agreed but only ends when its window is closed.
-  for (const WindowHandle window : api.ListProcessWindows(program.id)) {
+  for (const WindowHandle window : api.ListProcessWindows(processId)) {
     api.SendMessageTimeoutW(window, kWmClose, 0, 0, kSmtoAbortIfHung, kAnswerTimeoutMs);
   }
   return true;

@@ -30,8 +30,6 @@ std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_vie
 struct PreviousProgram {
   std::uint32_t id = 0;
   std::string imagePath;
-  // Its top-level windows; none: it is never asked, never waited for.
-  std::vector<WindowHandle> windows;
 };
 
 struct PreviousPrograms {
@@ -44,11 +42,11 @@ struct PreviousPrograms {
 // own process never among them.
 PreviousPrograms FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders);
 
-// Asks the program to close as Windows asks at shutdown: each of its
-// windows WM_QUERYENDSESSION with ENDSESSION_CLOSEAPP; when all agree,
-// each WM_ENDSESSION, then WM_CLOSE to each window that is still there.
+// Asks the process to close as Windows asks at shutdown: each of its
+// top-level windows WM_QUERYENDSESSION with ENDSESSION_CLOSEAPP; when all
+// agree, each WM_ENDSESSION, then WM_CLOSE to each window still there.
 // true when every window agreed; a program that refuses is asked no more.
-bool AskToClose(WindowsApi& api, const PreviousProgram& program);
+bool AskToClose(WindowsApi& api, std::uint32_t processId);
 
 // Of a list of programs: each one's file name ("quarbelt.exe"), joined by
 // ", ", and at most 40 characters: as many whole names as fit, then

@@ -3,6 +3,7 @@
 // asks at shutdown, and waited for. A program that says no keeps running
 // and the run ends with 12, nothing started or changed: nothing is ever
 // ended by force.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -29,25 +30,23 @@ bool FrmTamsel::FindRunningPrograms() {
   const std::string installLocation =
       mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(kInstallLocationValue))
           .AsText();
-  const PreviousPrograms found =
-      FindPreviousPrograms(api_, PreviousVersionFolders(api_, UninstallCommand, installLocation));
+  PreviousPrograms found = FindPreviousPrograms(api_, PreviousVersionFolders(api_, UninstallCommand, installLocation));
   if (found.error != kErrorSuccess) {
     mod_.Log.Write({"running programs not known: the list failed (error ", Decimal(found.error), ")"});
   }
   RunningPrograms.clear();
-  const bool ask = !mod_.Switches.check && !mod_.Switches.noClose;
-  for (const PreviousProgram& program : found.programs) {
-    const bool windowed = !program.windows.empty();
-    std::string_view said = ": not asked to close (/no-close)";
-    if (!windowed) {
-      said = ", without a window: never asked to close";
-    } else if (mod_.Switches.check) {
-      said = ", with a window: a real run would ask it to close";
-    } else if (ask) {
+  for (PreviousProgram& program : found.programs) {
+    const bool windowed = !api_.ListProcessWindows(program.id).empty();
+    const bool ask = windowed && !mod_.Switches.check && !mod_.Switches.noClose;
+    std::string_view said = ", without a window: never asked to close";
+    if (ask) {
       said = ", with a window";
-      RunningPrograms.push_back(program);
+    } else if (windowed) {
+      said = mod_.Switches.check ? ", with a window: a real run would ask it to close"
+                                 : ", with a window: not asked to close (/no-close)";
     }
     mod_.Log.Write({"running: ", Described(program), said});
+    if (ask) RunningPrograms.push_back(std::move(program));
   }
   return !RunningPrograms.empty();
 }
@@ -58,25 +57,21 @@ bool FrmTamsel::CloseRunningPrograms() {
     form_.SetMessageCaption(mod_.MessageText);
     form_.EnableButton(false);
   }
-  // Those that ended meanwhile (closed by the user) are not asked.
-  std::vector<PreviousProgram> asked;
   std::vector<std::uint32_t> ids;
-  for (PreviousProgram& program : RunningPrograms) {
-    program.windows = api_.ListProcessWindows(program.id);
-    if (program.windows.empty()) continue;
-    const bool agreed = AskToClose(api_, program);
+  for (const PreviousProgram& program : RunningPrograms) {
+    const bool agreed = AskToClose(api_, program.id);
     mod_.Log.Write({"asked ", Described(program), " to close: ", agreed ? "it agreed" : "it refused or did not answer"});
     ids.push_back(program.id);
-    asked.push_back(std::move(program));
   }
   const std::uint32_t seconds = mod_.Switches.closeWaitSeconds;
   mod_.Log.Write({"waiting for them to close, ", DescribeWaitLimit(seconds)});
-  const std::vector<bool> stillRunning = api_.WaitForProcessesToEnd(ids, seconds * kMillisecondsPerSecond);
+  const std::vector<std::uint32_t> stillRunning = api_.WaitForProcessesToEnd(ids, seconds * kMillisecondsPerSecond);
+  std::vector<PreviousProgram> asked = std::move(RunningPrograms);
   RunningPrograms.clear();
-  for (std::size_t i = 0; i < asked.size(); ++i) {
-    const bool runs = i < stillRunning.size() && stillRunning[i];
-    mod_.Log.Write({runs ? "still running: " : "closed: ", Described(asked[i])});
-    if (runs) RunningPrograms.push_back(std::move(asked[i]));
+  for (PreviousProgram& program : asked) {
+    const bool runs = std::find(stillRunning.begin(), stillRunning.end(), program.id) != stillRunning.end();
+    mod_.Log.Write({runs ? "still running: " : "closed: ", Described(program)});
+    if (runs) RunningPrograms.push_back(std::move(program));
   }
   if (!mod_.Switches.Windowless()) form_.EnableButton(true);
   return RunningPrograms.empty();

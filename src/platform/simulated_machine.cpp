@@ -639,6 +639,20 @@ std::uint32_t SimulatedMachine::AddRunningProgram(RunningProgram program) {
   return running_.back().id;
 }
 
+WindowHandle SimulatedMachine::AddWindow(std::uint32_t processId) {
+  for (Running& process : running_) {
+    if (process.id != processId) continue;
+    process.windows.push_back(nextWindow_);
+    nextWindow_ += 4;
+    return process.windows.back();
+  }
+  return 0;
+}
+
+void SimulatedMachine::RemoveWindow(WindowHandle window) {
+  for (Running& process : running_) std::erase(process.windows, window);
+}
+
 bool SimulatedMachine::ProcessRunning(std::uint32_t id) const {
   for (const Running& process : running_) {
     if (process.id == id) return !Ended(process);

@@ -215,6 +215,9 @@ class SimulatedMachine final : public WindowsApi {
   // Starts a program that runs until it is asked to close and agrees;
   // answers its process id.
   std::uint32_t AddRunningProgram(RunningProgram program);
+  // A top-level window more for a running process, and one less.
+  WindowHandle AddWindow(std::uint32_t processId);
+  void RemoveWindow(WindowHandle window);
   // The process id GetCurrentProcessId answers (one not listed unless set).
   void SetCurrentProcessId(std::uint32_t id) { currentProcessId_ = id; }
   // ListRunningProcesses then fails with error.

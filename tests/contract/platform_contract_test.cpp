@@ -1053,6 +1053,9 @@ TEST_F(PlatformContract, TheListOfProcessesHoldsThisOneWithItsProgramsPath) {
 TEST_F(PlatformContract, AHiddenWindowIsListedAskedAndGoneOnceDestroyed) {
   const std::uint32_t own = Api().GetCurrentProcessId();
   const WindowHandle window = Machine().AddOwnWindow();
+  // The contract runner under Wine has no display to make windows on; the
+  // end-to-end scenarios (which have one) ask a real program's window.
+  if (window == 0) GTEST_SKIP() << "no window can be made here";
   // Only the window itself: not the input method's window that Windows
   // makes for the thread.
   EXPECT_EQ(Api().ListProcessWindows(own), std::vector<WindowHandle>{window});

@@ -312,8 +312,7 @@ class Win32ContractMachine final : public ContractMachine {
     EXPECT_NE(windowClass, 0) << "arranging: RegisterClassW error " << ::GetLastError();
     const HWND window = ::CreateWindowExW(0, L"TamselContractWindow", L"tamsel contract", WS_OVERLAPPEDWINDOW, 0, 0,
                                           100, 100, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    EXPECT_NE(window, nullptr) << "arranging: CreateWindowExW error " << ::GetLastError();
-    windows_.push_back(window);
+    if (window != nullptr) windows_.push_back(window);
     return reinterpret_cast<WindowHandle>(window);
   }
 

@@ -58,6 +58,9 @@ e2e_check "closes: the log says it closed" grep -qF "closed: process" "$E2E_LOG_
 # 2. Refuses: 12, untouched; then /check.
 e2e_install_old -tray
 start_tray /refuse
+# NSIS leaves the copy of each uninstaller that ran in %TEMP% until the
+# next restart: those of the runs before are already there.
+copies_before=$(e2e_uninstaller_copies)
 refuse_log=$WINEPREFIX/drive_c/e2e/refuse.log
 started=$SECONDS
 e2e_launch_program /silent /wait=120 /close-wait=3 '/log=C:\e2e\refuse.log'
@@ -73,7 +76,7 @@ e2e_check_eq "refuses: every file of the previous version is there" "" "$(e2e_ol
 e2e_check_eq "refuses: and the program's own" "qbtray.exe qbtray.dat " "$(tray_files_left)"
 e2e_check "refuses: the entry is still there" e2e_entry_exists "$E2E_NSIS_ENTRY"
 e2e_check "refuses: the shortcut is kept" e2e_shortcut_exists
-e2e_check_eq "refuses: no copy of the uninstaller ran" "" "$(e2e_uninstaller_copies)"
+e2e_check_eq "refuses: no copy of the uninstaller ran" "$copies_before" "$(e2e_uninstaller_copies)"
 e2e_check "refuses: the log names what still runs" grep -qF "still running: process" "$refuse_log"
 
 rm -f "$tray_state/asked"
@@ -96,7 +99,7 @@ e2e_press enter
 e2e_wait_message '"\nThe previous version of Quarbelt is still running:\nqbtray.exe\nSave your work there: setup will close it.\nClick button to continue setup..."' ||
   e2e_fail "window: the first click names the program" "no such message"
 e2e_check_not "window: the first click asked nothing" test -e "$tray_state/asked"
-e2e_check_eq "window: the first click started no uninstaller" "" "$(e2e_uninstaller_copies)"
+e2e_check_eq "window: the first click started no uninstaller" "$copies_before" "$(e2e_uninstaller_copies)"
 e2e_press enter
 e2e_wait_exit_within 150
 left_at_exit=$(e2e_old_files_left)$(tray_files_left)

@@ -29,6 +29,7 @@ start_tray() {
   [[ "$(cat "$tray_state/running")" == running* ]] || e2e_die "qbtray.exe: $(cat "$tray_state/running")"
   e2e_log "# $tray runs ($*)"
 }
+# shellcheck disable=SC2317  # called through e2e_check and e2e_wait_until
 tray_ended() { [[ -f "$tray_state/ended" ]]; }
 release_tray() {
   : >"$tray_state/release"

@@ -128,7 +128,7 @@ double StampOf(const std::string& text, std::size_t& from, const char* what) {
 // What one run's log tells: whether it says that nothing new waits for the
 // restart, and the milliseconds the check took inside tamsel, from the
 // stamps of the lines around its two reads: "starting the ..." to
-// "CreateProcessA ..." (the first read, and the start of the uninstaller,
+// "CreateProcessW ..." (the first read, and the start of the uninstaller,
 // which both kinds of run make alike), and "after the wait, ..." to "at
 // restart: ..." (the second read and the comparison). -1 when a line is
 // missing.
@@ -150,7 +150,7 @@ LogReading ReadLog(const std::string& log) {
   reading.nothingNew = text.find(kNothingNew) != std::string::npos;
   std::size_t from = 0;
   const double starting = StampOf(text, from, "starting the ");
-  const double started = StampOf(text, from, "CreateProcessA ");
+  const double started = StampOf(text, from, "CreateProcessW ");
   const double afterWait = StampOf(text, from, "after the wait, ");
   const double checked = StampOf(text, from, "at restart: ");
   if (starting >= 0 && started >= 0 && afterWait >= 0 && checked >= 0) {

@@ -52,8 +52,11 @@ endforeach()
 # The link map is kept beside the program for the check that no exception
 # machinery is linked in again (tests/build/check_no_exception_runtime.cmake).
 set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
+# -municode: the program starts at wWinMain, and msvcrt splits the UTF-16
+# command line into __wargv, so no argument passes through the ANSI code
+# page.
 target_link_options(tamsel PRIVATE
-  -mwindows -static -static-libgcc -static-libstdc++ -flto -Oz
+  -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -Oz
   -Wl,--gc-sections -Wl,--no-insert-timestamp -s
   -Wl,-Map=${tamsel_link_map})
 # The 32-bit product is linked with a script of its own
@@ -87,16 +90,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: 55 KiB for the 32-bit product (52 KiB
-# before the previous version's running programs were asked to close; 49
-# KiB with the restart check, the dry run and the left-over entry); for
-# the 64-bit build, which only runs the tests, 64 KiB (60 KiB before; 58
-# KiB with them).
+# The most tamsel.exe may weigh: 58 KiB for the 32-bit product (55 KiB
+# before the previous version's running programs were asked to close, 52
+# KiB before text went through the W functions as UTF-16, 49 KiB before the
+# restart check, the dry run and the left-over entry); for the 64-bit
+# build, which only runs the tests, 68 KiB (64 KiB, 60 KiB, 58 KiB).
 # Either grows past its limit when the exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(tamsel_size_limit 56320)
+  set(tamsel_size_limit 59392)
 else()
-  set(tamsel_size_limit 65536)
+  set(tamsel_size_limit 69632)
 endif()
 add_test(NAME tamsel_size_within_limit
   COMMAND ${CMAKE_COMMAND}

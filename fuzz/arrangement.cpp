@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "byte_reader.h"
+#include "platform/utf16.h"
 
 namespace tamsel::fuzz {
 namespace {
@@ -29,6 +30,17 @@ constexpr std::array<std::uint32_t, 8> kShortcutAttributes = {
     kFileAttributeSystem,
     kFileAttributeDirectory,
     kFileAttributeHidden | kFileAttributeReadonly};
+// UTF-8 text (NULs included) as the UTF-16 little-endian bytes of a text
+// value.
+std::string Utf16Bytes(std::string_view text) {
+  std::string bytes;
+  for (const char16_t unit : Utf8ToUtf16(text)) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
 constexpr std::array<std::string_view, 4> kEnds = {std::string_view("\0", 1), "",
                                                    std::string_view("\0junk", 5),
                                                    std::string_view("\0\0", 2)};
@@ -95,9 +107,15 @@ ValueSetup DecodeValue(ByteReader& in, std::string_view name, bool isDisplayName
                                : ReplaceProgram(kUninstallStringHeads[in.Pick(kUninstallStringHeads.size())], number);
   const std::string tail = in.Bytes(in.Pick(32));
   const std::uint8_t shape = in.Byte();
+  // Text is stored as Windows keeps it, UTF-16: the head converted, the
+  // tail's bytes taken as they are, so that any unit comes (a surrogate
+  // without its partner, half a unit at the end).
+  const bool text = value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
   if (value.type == kRegDword) {
     value.bytes = tail + std::string(8, '\0');
     value.bytes.resize(kDwordSizes[(shape >> 2) & 7]);
+  } else if (text) {
+    value.bytes = Utf16Bytes(head) + tail + Utf16Bytes(kEnds[shape & 3]);
   } else {
     value.bytes = head + tail + std::string(kEnds[shape & 3]);
   }
@@ -108,7 +126,7 @@ ValueSetup DecodeValue(ByteReader& in, std::string_view name, bool isDisplayName
         value.grownBytes = value.bytes + extra;
         break;
       case 1:
-        value.grownBytes = std::string("Quarbelt grown\0", 15);
+        value.grownBytes = text ? Utf16Bytes(std::string("Quarbelt grown\0", 15)) : std::string("Quarbelt grown\0", 15);
         break;
       case 2:
         value.grownBytes = value.bytes.substr(0, value.bytes.size() / 2);
@@ -220,7 +238,7 @@ Arrangement Decode(const std::uint8_t* data, std::size_t size) {
   arrangement.files.insert(arrangement.files.end(), programs.begin(), programs.end());
 
   if (const std::uint8_t answer = in.Byte(); answer >= kFirstForcedAnswer) {
-    arrangement.winExecResult = kForcedWinExecResults[answer - kFirstForcedAnswer];
+    arrangement.startAnswer = kForcedStartAnswers[answer - kFirstForcedAnswer];
   }
 
   const std::size_t argumentCount = in.Pick(kMaxArguments + 1);
@@ -354,8 +372,8 @@ void Apply(const Arrangement& arrangement, SimulatedMachine& machine) {
     machine.AddKey(path);
     if (entry.writeDenied) machine.DenyWriteRights(path);
     for (const auto& value : entry.values) {
-      machine.SetValue(path, value.name, value.type, value.bytes);
-      if (value.grownBytes) machine.GrowAfterSizeQuery(path, value.name, *value.grownBytes);
+      machine.SetRawValue(path, value.name, value.type, value.bytes);
+      if (value.grownBytes) machine.GrowRawAfterSizeQuery(path, value.name, *value.grownBytes);
     }
   }
   // Removed last, so that adding entries does not bring it back.
@@ -427,8 +445,8 @@ std::string Describe(const Arrangement& arrangement) {
               ? Printable(*arrangement.windowsDirectory) + " (" +
                     std::to_string(arrangement.windowsDirectory->size()) + " characters)"
               : std::string("the call fails");
-  text += "\nWinExec answers: ";
-  text += arrangement.winExecResult ? std::to_string(*arrangement.winExecResult) : std::string("the machine's own");
+  text += "\nStartProgram answers: ";
+  text += arrangement.startAnswer ? std::to_string(*arrangement.startAnswer) : std::string("the machine's own");
   text += "\nArguments:";
   for (const auto& argument : arrangement.arguments) text += " " + Printable(argument);
   const TreeSetup& tree = arrangement.tree;
@@ -448,7 +466,7 @@ std::string Describe(const Arrangement& arrangement) {
     text += "; " + std::string(kRestartValueNames[value]) + " form " +
             std::to_string(static_cast<int>(restart.forms[value]));
   }
-  if (restart.tempPathFails) text += "; GetTempPathA fails";
+  if (restart.tempPathFails) text += "; GetTempPathW fails";
   for (const auto* pairs : {&restart.before, &restart.left}) {
     text += pairs == &restart.before ? "\nPairs before the run:" : "\nPairs the uninstaller leaves:";
     for (const auto& pair : *pairs) {

@@ -24,8 +24,8 @@
 //     byte   letter-case mask: bit i % 8 flips the i-th letter of the names
 //     value  DisplayName, when present
 //     value  UninstallString, when present
-//   byte   WinExec's answer: below 0xF0 the machine's own, otherwise one of
-//          sixteen fixed answers (kForcedWinExecResults)
+//   byte   StartProgram's answer: below 0xF0 the machine's own, otherwise
+//          one of sixteen fixed answers (kForcedStartAnswers)
 //   byte   argument count % 5, then one byte per argument: an index (mod
 //          its size) into kArguments. An input that ends before this byte
 //          runs the program without arguments, as it always ran.
@@ -41,7 +41,7 @@
 //            above) that gets a QuietUninstallString; none without entries
 //     value  QuietUninstallString (heads as UninstallString's)
 //   byte   the work left for the restart, read with /wait: bit 0 the
-//          Session Manager key exists; bit 7 GetTempPathA fails
+//          Session Manager key exists; bit 7 GetTempPathW fails
 //   byte   the values' forms (RestartValueForm, each % 9): bits 0-3
 //          PendingFileRenameOperations', bits 4-7 ...2's
 //   byte   pairs there before the run, count % 8, then one pair byte each
@@ -97,8 +97,10 @@ inline constexpr std::string_view kOpenableLog = "C:\\tamsel.log";
 // milliseconds: around the 2 s and 600 s limits the arguments can set.
 inline constexpr std::array<std::uint32_t, 8> kRunTimes = {0, 1999, 2000, 2001, 5000, 600000, 600001, 900000};
 
-inline constexpr std::array<std::uint32_t, 16> kForcedWinExecResults = {
-    0, 2, 3, 11, 31, 32, 33, 34, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 32, 33, 1, 100, 0x80000021u};
+// CreateProcessW's answers: started, no such program or folder, access
+// denied, out of memory, not a program (193, 216), a bad name (123), a
+// folder (267), and values no call gives.
+inline constexpr std::array<Status, 16> kForcedStartAnswers = {0, 2, 3, 5, 8, 193, 216, 123, 267, 0, 2, 3, 1, -1, 0x7FFFFFFF, 11};
 
 struct ValueSetup {
   std::string name;  // as spelled
@@ -192,7 +194,7 @@ struct Arrangement {
   // Every file on the machine, in the order they are added: the shortcut
   // (when present), files that must survive, the entries' programs.
   std::vector<FileSetup> files;
-  std::optional<std::uint32_t> winExecResult;  // none: the machine answers
+  std::optional<Status> startAnswer;  // none: the machine answers
   std::vector<std::string> arguments;           // the command line's, in order
   TreeSetup tree;
   bool logWritesFail = false;
@@ -215,7 +217,7 @@ std::string ProgramPath(int number);
 // An entry's key as the program reads it: the Uninstall key, "ST5UNST #<n>".
 std::string EntryPath(int number);
 // Where the program looks for the shortcut below this Windows directory:
-// GetWindowsDirectoryA's characters (none when the call fails or the
+// GetWindowsDirectoryW's characters (none when the call fails or the
 // directory is empty), a backslash, then the Startup folder and file.
 std::string ShortcutPath(const std::optional<std::string>& windowsDirectory);
 // Windows compares file and registry names without regard to letter case.

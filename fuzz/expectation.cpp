@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/utf16.h"
 #include "platform/windows_api.h"
 
 namespace tamsel::fuzz {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::string_view kProductName = "Quarbelt";
 constexpr std::size_t kWindowsDirBuffer = 100;
-constexpr std::uint32_t kStartedAbove = 32;
 
 // The registry as the arrangement leaves it: later writes win, names are
 // compared folded, a denial stays.
@@ -33,7 +33,19 @@ std::map<std::string, KeyModel> EntryKeys(const Arrangement& arrangement) {
   return keys;
 }
 
-std::string UpToNul(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+// A text value's UTF-16 bytes as the program must see them: the units up
+// to the first NUL unit (half a unit at the end left out), in UTF-8, a
+// surrogate without its partner as U+FFFD.
+std::string TextUpToNul(const std::string& bytes) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  return Utf16ToUtf8(units);
+}
 
 std::string DwordDigits(const std::string& bytes) {
   std::uint32_t raw = 0;
@@ -59,7 +71,7 @@ std::vector<std::string> ReadAsText(const KeyModel* key, std::string_view valueN
   switch (value->second.type) {
     case kRegSz:
       if (data.size() > reported) return {""};
-      return {UpToNul(data)};
+      return {TextUpToNul(data)};
     case kRegDword:
       // The number's buffer holds four bytes; shorter data fills its low
       // bytes. Reported larger than four bytes is the reader's to decide.
@@ -294,8 +306,8 @@ Expectation Expect(const Arrangement& arrangement) {
         if (expect.waitAllEnded && expect.waitExitCode == 0) ExpectRestartCheck(arrangement.restart, expect);
       }
       // A watched start is the machine's own, and /check's look at the
-      // program too; WinExec's answer may be forced.
-      if (!arrangement.winExecResult || expect.switches.wait || expect.switches.check) {
+      // program too; StartProgram's answer may be forced.
+      if (!arrangement.startAnswer || expect.switches.wait || expect.switches.check) {
         const std::string program = ProgramPath(expect.foundNumber);
         const auto file = expect.files.find(Fold(program));
         const bool programRuns =
@@ -309,7 +321,7 @@ Expectation Expect(const Arrangement& arrangement) {
         expect.mustStart = programRuns && std::all_of(expect.commands.begin(), expect.commands.end(), namesProgram);
         expect.mustNotStart = std::all_of(expect.commands.begin(), expect.commands.end(), blank);
       } else {
-        expect.mustStart = static_cast<std::int32_t>(*arrangement.winExecResult) > static_cast<std::int32_t>(kStartedAbove);
+        expect.mustStart = *arrangement.startAnswer == kErrorSuccess;
         expect.mustNotStart = !expect.mustStart;
       }
     }
@@ -320,7 +332,7 @@ Expectation Expect(const Arrangement& arrangement) {
   const std::string directory = arrangement.windowsDirectory.value_or("");
   // An empty directory answers 0, as a failing call does.
   expect.windowsDirUnreadable = directory.empty() || directory.size() >= kWindowsDirBuffer;
-  // The directory GetWindowsDirectoryA wrote, then a backslash.
+  // The directory GetWindowsDirectoryW wrote, then a backslash.
   expect.windowsDir = directory + "\\";
   return expect;
 }

@@ -261,17 +261,18 @@ SEEDS = {
 # Inputs on which the program once broke, or breaks, a rule; replayed by
 # scripts/fuzz before every run.
 REGRESSIONS = {
-    # GetWindowsDirectoryA fails: WindowsDir is a lone backslash and the shortcut is
+    # GetWindowsDirectoryW fails: WindowsDir is a lone backslash and the shortcut is
     # looked for from the root of the current drive.
     "windows_directory_fails": machine(key=MISSING, directory=FAILING_DIR),
-    # WinExec answers 32: only an answer above 32 counts as started.
+    # The start's answer forced to 193 (not a program; when starts went
+    # through WinExec, this input forced 32, which is no start either).
     "start_answer_32": machine(entries=[found(1)], win_exec=0xF5),
     # /check reads a quiet command that another program makes grow while it
     # is read: the growth is the machine's, not a write of the dry run.
     "check_reads_a_growing_value": machine(entries=[found(1)], arguments=[CHECK_UPPER, SILENT, WAIT_600, LOG],
                                            quiet=[(0, value(SZ, PROGRAM_ONLY, b"", END_NUL | GROWS, b"x"))]),
-    # /check with WinExec's answer forced to 100: the dry run calls no
-    # WinExec, so what it answers follows from the machine alone.
+    # /check with the start's answer forced: the dry run starts nothing, so
+    # what it answers follows from the machine alone.
     "check_with_a_forced_start_answer": machine(entries=[found(2)], win_exec=0xFE, arguments=[CHECK, LOG]),
 }
 

@@ -20,36 +20,36 @@ std::vector<std::string> ObservingApi::OpenKeys() const {
   return paths;
 }
 
-Status ObservingApi::RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+Status ObservingApi::RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options,
                                    std::uint32_t samDesired, RegKey* result) {
-  calls_.push_back("RegOpenKeyExA");
-  Require(root == kHkeyLocalMachine, "RegOpenKeyExA: keys are opened below HKEY_LOCAL_MACHINE");
-  Require(subKey != nullptr && result != nullptr, "RegOpenKeyExA: a path and a place for the handle");
-  Require(options == 0, "RegOpenKeyExA: options 0");
+  calls_.push_back("RegOpenKeyExW");
+  Require(root == kHkeyLocalMachine, "RegOpenKeyExW: keys are opened below HKEY_LOCAL_MACHINE");
+  Require(subKey != nullptr && result != nullptr, "RegOpenKeyExW: a path and a place for the handle");
+  Require(options == 0, "RegOpenKeyExW: options 0");
   // The work left for the restart is read with the right to read values
   // alone; every other key with the six specific rights.
   if (Text(subKey) == kSessionManagerKeyPath) {
-    Require(samDesired == kKeyQueryValue, "RegOpenKeyExA: the Session Manager key with KEY_QUERY_VALUE alone");
+    Require(samDesired == kKeyQueryValue, "RegOpenKeyExW: the Session Manager key with KEY_QUERY_VALUE alone");
   } else {
-    Require(samDesired == kAllSpecificKeyRights, "RegOpenKeyExA: access mask 0x3F");
+    Require(samDesired == kAllSpecificKeyRights, "RegOpenKeyExW: access mask 0x3F");
   }
   // Only the Uninstall key may stay open while an entry is read.
-  Require(open_.size() <= 1, "RegOpenKeyExA: an entry's key was left open before the next open (" +
+  Require(open_.size() <= 1, "RegOpenKeyExW: an entry's key was left open before the next open (" +
                                  std::to_string(open_.size()) + " open)");
   openedPaths_.push_back(Text(subKey));
-  const Status status = machine_.RegOpenKeyExA(root, subKey, options, samDesired, result);
+  const Status status = machine_.RegOpenKeyExW(root, subKey, options, samDesired, result);
   if (status == kErrorSuccess) open_[*result] = Text(subKey);
   return status;
 }
 
-Status ObservingApi::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+Status ObservingApi::RegQueryValueExW(RegKey key, const char* valueName, std::uint32_t* reserved,
                                       std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
-  calls_.push_back("RegQueryValueExA");
-  Require(reserved == nullptr, "RegQueryValueExA: reserved is NULL");
-  Require(valueName != nullptr && size != nullptr, "RegQueryValueExA: a value name and a size");
+  calls_.push_back("RegQueryValueExW");
+  Require(reserved == nullptr, "RegQueryValueExW: reserved is NULL");
+  Require(valueName != nullptr && size != nullptr, "RegQueryValueExW: a value name and a size");
   const auto open = open_.find(key);
   queries_.push_back(Query{open == open_.end() ? std::string() : open->second, Text(valueName), data == nullptr});
-  return machine_.RegQueryValueExA(key, valueName, reserved, type, data, size);
+  return machine_.RegQueryValueExW(key, valueName, reserved, type, data, size);
 }
 
 Status ObservingApi::RegCloseKey(RegKey key) {
@@ -60,20 +60,20 @@ Status ObservingApi::RegCloseKey(RegKey key) {
   return machine_.RegCloseKey(key);
 }
 
-std::uint32_t ObservingApi::WinExec(const char* cmdLine, std::uint32_t cmdShow) {
-  calls_.push_back("WinExec");
-  Require(cmdLine != nullptr, "WinExec: a command line");
-  Require(cmdShow == kSwShowNormal, "WinExec: show command 1 (SW_SHOWNORMAL)");
-  const std::uint32_t machineAnswer = machine_.WinExec(cmdLine, cmdShow);
-  const std::uint32_t answer = winExecAnswer_.value_or(machineAnswer);
+Status ObservingApi::StartProgram(const char* cmdLine, std::uint32_t cmdShow) {
+  calls_.push_back("StartProgram");
+  Require(cmdLine != nullptr, "StartProgram: a command line");
+  Require(cmdShow == kSwShowNormal, "StartProgram: show command 1 (SW_SHOWNORMAL)");
+  const Status machineAnswer = machine_.StartProgram(cmdLine, cmdShow);
+  const Status answer = startAnswer_.value_or(machineAnswer);
   starts_.push_back(Start{Text(cmdLine), answer, open_.size()});
   return answer;
 }
 
-std::uint32_t ObservingApi::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
-  calls_.push_back("GetWindowsDirectoryA");
-  Require(buffer != nullptr && size == kWindowsDirBufferSize, "GetWindowsDirectoryA: a buffer of 100 bytes");
-  return machine_.GetWindowsDirectoryA(buffer, size);
+std::uint32_t ObservingApi::GetWindowsDirectoryW(char* buffer, std::uint32_t size) {
+  calls_.push_back("GetWindowsDirectoryW");
+  Require(buffer != nullptr && size == kWindowsDirBufferSize, "GetWindowsDirectoryW: a buffer of 100 bytes");
+  return machine_.GetWindowsDirectoryW(buffer, size);
 }
 
 bool ObservingApi::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
@@ -124,11 +124,12 @@ void ObservingApi::CloseWatch(ProcessWatch watch) {
   machine_.CloseWatch(watch);
 }
 
-Status ObservingApi::OpenLogFile(const char* path, LogFile* log) {
+Status ObservingApi::OpenLogFile(const char* path, LogFile* log, bool* created) {
   logCalls_.push_back("OpenLogFile");
-  Require(path != nullptr && log != nullptr, "OpenLogFile: a path and a place for the handle");
+  Require(path != nullptr && log != nullptr && created != nullptr,
+          "OpenLogFile: a path and places for the handle and whether it was made");
   logPaths_.push_back(Text(path));
-  return machine_.OpenLogFile(path, log);
+  return machine_.OpenLogFile(path, log, created);
 }
 
 Status ObservingApi::AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) {
@@ -150,18 +151,18 @@ LocalTime ObservingApi::GetLocalTime() {
 
 // --- Work left for the restart ---
 
-std::uint32_t ObservingApi::GetTempPathA(std::uint32_t size, char* buffer) {
-  calls_.push_back("GetTempPathA");
-  Require(buffer != nullptr && size > 0, "GetTempPathA: a buffer");
-  return machine_.GetTempPathA(size, buffer);
+std::uint32_t ObservingApi::GetTempPathW(std::uint32_t size, char* buffer) {
+  calls_.push_back("GetTempPathW");
+  Require(buffer != nullptr && size > 0, "GetTempPathW: a buffer");
+  return machine_.GetTempPathW(size, buffer);
 }
 
 // --- The uninstall command's program ---
 
-std::uint32_t ObservingApi::GetFileAttributesA(const char* path) {
-  Require(path != nullptr && *path != '\0', "GetFileAttributesA: a path");
-  (open_.empty() ? programLookups_ : folderLookups_).push_back("GetFileAttributesA " + Text(path));
-  return machine_.GetFileAttributesA(path);
+std::uint32_t ObservingApi::GetFileAttributesW(const char* path) {
+  Require(path != nullptr && *path != '\0', "GetFileAttributesW: a path");
+  (open_.empty() ? programLookups_ : folderLookups_).push_back("GetFileAttributesW " + Text(path));
+  return machine_.GetFileAttributesW(path);
 }
 
 ProgramFolders ObservingApi::GetProgramFolders() {

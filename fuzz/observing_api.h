@@ -1,7 +1,7 @@
 // Stands between the program and the simulated machine: passes every call
 // on, checks the arguments that never vary, and records what the program
 // asked for, so the run can be judged afterwards. It can also answer
-// WinExec with a value of its own, to try the start threshold. The log's
+// StartProgram with an error of its own, to try how each failure ends. The log's
 // calls are kept apart from the others, so that the order of the program's
 // work can be judged the same with and without /log.
 #pragma once
@@ -27,7 +27,7 @@ class ObservingApi final : public WindowsApi {
   };
   struct Start {
     std::string commandLine;
-    std::uint32_t answer = 0;  // what the program was told
+    Status answer = kErrorSuccess;  // what the program was told
     std::size_t keysOpen = 0;  // keys open at that moment
   };
 
@@ -42,15 +42,15 @@ class ObservingApi final : public WindowsApi {
     WaitResult result;
   };
 
-  ObservingApi(SimulatedMachine& machine, std::optional<std::uint32_t> winExecAnswer)
-      : machine_(machine), winExecAnswer_(winExecAnswer) {}
+  ObservingApi(SimulatedMachine& machine, std::optional<Status> startAnswer)
+      : machine_(machine), startAnswer_(startAnswer) {}
 
   // Every call by name, in order, but the log's.
   const std::vector<std::string>& Calls() const { return calls_; }
   // The log's calls (OpenLogFile, AppendLogFile, CloseLogFile,
   // GetLocalTime) by name, in order.
   const std::vector<std::string>& LogCalls() const { return logCalls_; }
-  // Every path handed to RegOpenKeyExA, in order.
+  // Every path handed to RegOpenKeyExW, in order.
   const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
   const std::vector<Query>& Queries() const { return queries_; }
   const std::vector<Start>& Starts() const { return starts_; }
@@ -64,7 +64,7 @@ class ObservingApi final : public WindowsApi {
   const std::vector<std::string>& LogPaths() const { return logPaths_; }
   const std::vector<std::string>& LogWrites() const { return logWrites_; }
   // The calls that look for the uninstall command's program
-  // (GetFileAttributesA with its path, GetProgramFolders), kept apart: in a
+  // (GetFileAttributesW with its path, GetProgramFolders), kept apart: in a
   // real run they are made for the log alone.
   const std::vector<std::string>& ProgramLookups() const { return programLookups_; }
   // The lookups of the same kind made while the Uninstall key is still
@@ -78,13 +78,13 @@ class ObservingApi final : public WindowsApi {
   // Keys opened through this interface and not closed yet, by path.
   std::vector<std::string> OpenKeys() const;
 
-  Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired,
+  Status RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired,
                        RegKey* result) override;
-  Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type,
+  Status RegQueryValueExW(RegKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type,
                           std::uint8_t* data, std::uint32_t* size) override;
   Status RegCloseKey(RegKey key) override;
-  std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) override;
-  std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+  Status StartProgram(const char* cmdLine, std::uint32_t cmdShow) override;
+  std::uint32_t GetWindowsDirectoryW(char* buffer, std::uint32_t size) override;
   bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
                     std::uint32_t flags) override;
   bool PlainFileExists(const char* path) override;
@@ -94,14 +94,14 @@ class ObservingApi final : public WindowsApi {
   // Only for the log, so counted among the log's calls.
   WatchedProcesses ListWatchedProcesses(ProcessWatch watch) override;
   void CloseWatch(ProcessWatch watch) override;
-  Status OpenLogFile(const char* path, LogFile* log) override;
+  Status OpenLogFile(const char* path, LogFile* log, bool* created) override;
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
   // --- Work left for the restart ---
-  std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
+  std::uint32_t GetTempPathW(std::uint32_t size, char* buffer) override;
   // --- The uninstall command's program ---
-  std::uint32_t GetFileAttributesA(const char* path) override;
+  std::uint32_t GetFileAttributesW(const char* path) override;
   ProgramFolders GetProgramFolders() override;
 
   // --- Comparing names as the file system does ---
@@ -118,7 +118,7 @@ class ObservingApi final : public WindowsApi {
 
  private:
   SimulatedMachine& machine_;
-  std::optional<std::uint32_t> winExecAnswer_;
+  std::optional<Status> startAnswer_;
   std::map<RegKey, std::string> open_;
   std::vector<std::string> calls_;
   std::vector<std::string> logCalls_;

@@ -51,7 +51,6 @@ const std::string kLogStamp = "2024-05-06 07:08:09.010 ";
 const std::string kLogFirstLine = "tamsel 1.0.0, command line: tamsel.exe";
 
 constexpr std::uint32_t kSetWindowPosNoSize = 1;
-constexpr std::uint32_t kStartedAbove = 32;
 
 std::size_t CountOf(const std::vector<std::string>& calls, const std::string& name) {
   return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), name));
@@ -109,8 +108,7 @@ struct Run {
   // The found entry's command started (watched with /wait).
   bool Started() const {
     if (Waits()) return !api.WatchedStarts().empty() && api.WatchedStarts().front().answer.error == kErrorSuccess;
-    return !api.Starts().empty() &&
-           static_cast<std::int32_t>(api.Starts().front().answer) > static_cast<std::int32_t>(kStartedAbove);
+    return !api.Starts().empty() && api.Starts().front().answer == kErrorSuccess;
   }
   // The entry is read again after the wait, whatever its end.
   bool ReadsEntryAgain() const { return Waits() && Started(); }
@@ -140,7 +138,7 @@ struct Run {
       const bool watched = Waits() && !api.WatchedStarts().empty();
       const Status error = watched ? api.WatchedStarts().front().answer.error
                                    : api.Starts().empty() ? kErrorSuccess
-                                                          : static_cast<Status>(api.Starts().front().answer);
+                                                          : api.Starts().front().answer;
       const std::string commandLine = watched ? api.WatchedStarts().front().commandLine
                                               : api.Starts().empty() ? std::string() : api.Starts().front().commandLine;
       const bool missing = error == kErrorFileNotFound || error == kErrorPathNotFound;
@@ -269,21 +267,21 @@ void CheckCallOrder(const Run& run) {
                             (at < calls.size() ? calls[at] : std::string("missing")) + ")");
   };
   const auto read = [&](const std::string& what) {
-    expectNext("RegOpenKeyExA", "to read " + what);
-    expectNext("RegQueryValueExA", "to read " + what);
-    next("RegQueryValueExA");
+    expectNext("RegOpenKeyExW", "to read " + what);
+    expectNext("RegQueryValueExW", "to read " + what);
+    next("RegQueryValueExW");
     expectNext("RegCloseKey", "after reading " + what);
   };
   // Both values, each size first and data as often as it grew; a missing
   // key is not queried.
   const auto readRestart = [&](const std::string& when) {
-    expectNext("RegOpenKeyExA", "to read the work left for the restart " + when);
-    while (next("RegQueryValueExA")) {
+    expectNext("RegOpenKeyExW", "to read the work left for the restart " + when);
+    while (next("RegQueryValueExW")) {
     }
     expectNext("RegCloseKey", "after reading the work left for the restart " + when);
   };
 
-  expectNext("RegOpenKeyExA", "to open the Uninstall key");
+  expectNext("RegOpenKeyExW", "to open the Uninstall key");
   if (expect.outcome != Outcome::kHkeyError) {
     const int last = expect.outcome == Outcome::kFound ? expect.foundNumber : 100;
     for (int number = 1; number <= last; ++number) read("DisplayName of entry " + std::to_string(number));
@@ -295,11 +293,11 @@ void CheckCallOrder(const Run& run) {
     expectNext("RegCloseKey", "to close the Uninstall key");
     if (!run.Check()) {
       if (run.Waits()) readRestart("before the start");
-      expectNext(run.Waits() ? "StartWatched" : "WinExec", "to start the command");
+      expectNext(run.Waits() ? "StartWatched" : "StartProgram", "to start the command");
     }
   }
   if (expect.shortcutLookedFor) {
-    expectNext("GetWindowsDirectoryA", "to find the shortcut");
+    expectNext("GetWindowsDirectoryW", "to find the shortcut");
     if (next("PlainFileExists")) next("RemoveFile");
   }
   if (run.Waits() && run.Started()) {
@@ -307,7 +305,7 @@ void CheckCallOrder(const Run& run) {
     expectNext("WaitWatched", "to wait for the uninstall command");
     if (run.ReadsEntryAgain()) read("the found entry's DisplayName again");
     if (run.ReadsRestartAgain()) readRestart("after the wait");
-    if (run.ReadsRestartAgain() && expect.temporaryFolderAsked) expectNext("GetTempPathA", "for new pairs");
+    if (run.ReadsRestartAgain() && expect.temporaryFolderAsked) expectNext("GetTempPathW", "for new pairs");
     expectNext("CloseWatch", "after the wait");
     if (run.RestartPending() && !run.Silent()) expectNext("SetWindowPos", "to bring the window back to the front");
   }
@@ -327,7 +325,7 @@ void CheckStart(const Run& run) {
   std::string answer;
   std::size_t keysOpen = 0;
   if (run.Waits()) {
-    Require(starts.empty(), "with /wait nothing is started through WinExec");
+    Require(starts.empty(), "with /wait nothing is started through StartProgram");
     Require(watchedStarts.size() == 1, "with /wait the found entry's command is started watched, once");
     commandLine = watchedStarts.front().commandLine;
     keysOpen = watchedStarts.front().keysOpen;
@@ -411,14 +409,14 @@ void CheckShortcut(const Run& run) {
   const std::string shortcut = Fold(expect.shortcutPath);
 
   if (!expect.shortcutLookedFor) {
-    Require(CountOf(calls, "GetWindowsDirectoryA") == 0 && lookedFor.empty() && removed.empty(),
+    Require(CountOf(calls, "GetWindowsDirectoryW") == 0 && lookedFor.empty() && removed.empty(),
             "after \"Not Found\" the shortcut is not touched");
     Require(run.mod.WindowsDir.empty(), "after \"Not Found\" WindowsDir stays empty");
     return;
   }
-  Require(CountOf(calls, "GetWindowsDirectoryA") == 1, "the Windows directory is asked for once");
+  Require(CountOf(calls, "GetWindowsDirectoryW") == 1, "the Windows directory is asked for once");
   if (expect.outcome == Outcome::kFound && !run.Check()) {
-    Require(IndexOf(calls, "GetWindowsDirectoryA") > IndexOf(calls, run.Waits() ? "StartWatched" : "WinExec"),
+    Require(IndexOf(calls, "GetWindowsDirectoryW") > IndexOf(calls, run.Waits() ? "StartWatched" : "StartProgram"),
             "the shortcut is removed after the start");
   }
   if (expect.windowsDirUnreadable) {
@@ -478,13 +476,21 @@ void CheckLog(const Run& run) {
     Require(logCalls == std::vector<std::string>{"OpenLogFile"}, "a log that does not open is left alone");
     return;
   }
-  const auto appends = static_cast<std::size_t>(std::count(logCalls.begin(), logCalls.end(), "AppendLogFile"));
+  auto appends = static_cast<std::size_t>(std::count(logCalls.begin(), logCalls.end(), "AppendLogFile"));
   Require(appends == run.api.LogWrites().size(), "every write is seen");
-  const std::string content = run.machine.FileContent(kOpenableLog);
+  std::string content = run.machine.FileContent(kOpenableLog);
   if (run.expect.logWritesFail) {
     Require(content.empty(), "a log whose writes fail holds nothing");
     return;
   }
+  // The log is always a new file here: its first write is UTF-8's byte
+  // order mark, and no line holds one.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  Require(content.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 &&
+              run.api.LogWrites().front() == kByteOrderMark,
+          "a new log begins with the byte order mark, written first");
+  content.erase(0, kByteOrderMark.size());
+  --appends;
   std::size_t entryLines = 0;
   std::size_t stillLines = 0;
   std::size_t restartLines = 0;
@@ -687,7 +693,7 @@ RealRun RunForReal(const Arrangement& arrangement, const Expectation& expect) {
     real.named = NamedCommand(expect, api.WatchedStarts().front().commandLine);
   } else if (!api.Starts().empty()) {
     real.found = true;
-    real.started = static_cast<std::int32_t>(api.Starts().front().answer) > static_cast<std::int32_t>(kStartedAbove);
+    real.started = api.Starts().front().answer == kErrorSuccess;
     real.named = NamedCommand(expect, api.Starts().front().commandLine);
   }
   return real;
@@ -729,7 +735,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SimulatedMachine machine;
   Apply(arrangement, machine);
-  ObservingApi api(machine, arrangement.winExecResult);
+  ObservingApi api(machine, arrangement.startAnswer);
   RecordingForm form;
   ModTamsel mod(api, form, std::move(parsed));
   FrmTamsel frm(mod, api, form);

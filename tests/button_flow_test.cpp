@@ -60,7 +60,7 @@ TEST(ButtonFlowTest, FirstClickThenSecondClick) {
          m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
          m.SetText(EntryKey(1), "UninstallString", kUninstaller);
          m.AddFile(kUninstaller);
-         m.AnswerWinExecWith(11);
+         m.AnswerStartsWith(kErrorBadExeFormat);
        },
        kStartFailure, 3, false, 1},
   };

@@ -150,9 +150,9 @@ TEST(ProgramSearchTest, LooksWhereCreateProcessLooksAndAgreesWithTheMachinesStar
     EXPECT_EQ(search.lookedFor, Quote(c.lookedFor));
     EXPECT_EQ(NamesProgram(c.command), c.named);
     // Only looked: nothing started, nothing deleted.
-    for (const auto& call : m.Calls()) EXPECT_TRUE(call == "GetFileAttributesA" || call == "GetProgramFolders") << call;
+    for (const auto& call : m.Calls()) EXPECT_TRUE(call == "GetFileAttributesW" || call == "GetProgramFolders") << call;
     // The machine starts the program exactly where the search finds one.
-    const bool started = m.WinExec(c.command.c_str(), kSwShowNormal) > kWinExecStartedAbove;
+    const bool started = m.StartProgram(c.command.c_str(), kSwShowNormal) == kErrorSuccess;
     EXPECT_EQ(started, !c.found.empty());
     const WatchedStart watched = m.StartWatched(c.command.c_str(), kSwShowNormal);
     EXPECT_EQ(watched.error, c.found.empty() ? kErrorFileNotFound : kErrorSuccess);
@@ -164,8 +164,8 @@ TEST(ProgramSearchTest, LooksWhereCreateProcessLooksAndAgreesWithTheMachinesStar
 
 const std::string kQuiet = "C:\\Quarbelt\\quiet.exe";
 // The calls that only look.
-const std::set<std::string> kLookingCalls = {"RegOpenKeyExA",      "RegQueryValueExA",   "RegCloseKey",
-                                             "GetWindowsDirectoryA", "PlainFileExists",    "GetFileAttributesA",
+const std::set<std::string> kLookingCalls = {"RegOpenKeyExW",      "RegQueryValueExW",   "RegCloseKey",
+                                             "GetWindowsDirectoryW", "PlainFileExists",    "GetFileAttributesW",
                                              "GetProgramFolders",    "OpenLogFile",        "AppendLogFile",
                                              "CloseLogFile",         "GetLocalTime",       "CompareStringOrdinal",
                                              "ListRunningProcesses", "ListProcessWindows"};
@@ -248,7 +248,8 @@ const CheckCase kCheckCases[] = {
 // The lines' texts, without their time stamps and line ends.
 std::vector<std::string> LogTexts(const std::string& log) {
   std::vector<std::string> texts;
-  for (std::size_t at = 0; at < log.size();) {
+  EXPECT_TRUE(log.starts_with(kByteOrderMark)) << "a new log";
+  for (std::size_t at = log.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; at < log.size();) {
     const std::size_t end = std::min(log.find("\r\n", at), log.size());
     texts.push_back(log.substr(at + 24, end - std::min(at + 24, end)));
     at = end + 2;
@@ -303,7 +304,7 @@ TEST(CheckTest, LogsWhatARunWouldDoAndAnswersItsExitCode) {
     SwitchedProgram run(real, Parse(c.arguments));
     run.Run();
     EXPECT_EQ(run.form.exitCodes, std::vector<unsigned>{c.realExitCode});
-    const bool started = !real.ProcessStarts().empty() ? real.ProcessStarts()[0].result > kWinExecStartedAbove
+    const bool started = !real.ProcessStarts().empty() ? real.ProcessStarts()[0].result == kErrorSuccess
                                                         : !real.WatchedStarts().empty() && real.WatchedStarts()[0].error == 0;
     EXPECT_EQ(started, c.exitCode == kExitUninstallStarted);
   }
@@ -320,14 +321,14 @@ TEST(CheckTest, ARealRunTellsALeftOverEntryFromAFailedStart) {
     unsigned exitCode;
     std::string line;  // the log's line after the start's; empty: none
   } cases[] = {
-      {"gone, WinExec", {}, [](auto& m) { m.RemoveFile(kUninstaller.c_str()); }, kExitProgramMissing,
+      {"gone, started", {}, [](auto& m) { m.RemoveFile(kUninstaller.c_str()); }, kExitProgramMissing,
        "program not found, the entry is left over; looked for \"" + kUninstaller + "\""},
-      {"gone, CreateProcessA", {"/wait"}, [](auto& m) { m.RemoveFile(kUninstaller.c_str()); }, kExitProgramMissing,
+      {"gone, watched", {"/wait"}, [](auto& m) { m.RemoveFile(kUninstaller.c_str()); }, kExitProgramMissing,
        "program not found, the entry is left over; looked for \"" + kUninstaller + "\""},
-      {"folder gone as WinExec answers it", {}, [](auto& m) { m.AnswerWinExecWith(3); }, kExitProgramMissing,
+      {"folder gone as CreateProcessW answers it", {}, [](auto& m) { m.AnswerStartsWith(kErrorPathNotFound); }, kExitProgramMissing,
        "program found: \"" + kUninstaller + "\""},
-      {"not a program", {}, [](auto& m) { m.AnswerWinExecWith(11); }, kExitStartFailure, ""},
-      {"out of memory", {}, [](auto& m) { m.AnswerWinExecWith(0); }, kExitStartFailure, ""},
+      {"not a program", {}, [](auto& m) { m.AnswerStartsWith(kErrorBadExeFormat); }, kExitStartFailure, ""},
+      {"out of memory", {}, [](auto& m) { m.AnswerStartsWith(kErrorNotEnoughMemory); }, kExitStartFailure, ""},
       {"access denied", {"/wait"}, [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, kExitStartFailure,
        ""},
       {"empty command", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", " "); }, kExitStartFailure, ""},
@@ -354,7 +355,7 @@ TEST(CheckTest, ARealRunTellsALeftOverEntryFromAFailedStart) {
       EXPECT_FALSE(m.FileExists(kShortcut));
       const std::vector<std::string> lines = LogTexts(m.FileContent(kLogPath));
       const auto start = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.starts_with("WinExec ") || line.starts_with("CreateProcessA ");
+        return line.starts_with("CreateProcessW ");
       });
       ASSERT_NE(start, lines.end());
       if (c.line.empty()) {

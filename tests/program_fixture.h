@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/recording_form.h"
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
 #include "platform/simulated_machine.h"
+#include "platform/utf16.h"
 
 namespace tamsel::testing {
 
@@ -17,6 +19,17 @@ inline const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentV
 inline const std::string kShortcut = "C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Quarbelt Autostart.lnk";
 
 inline std::string EntryKey(int number) { return kUninstallKey + "\\ST5UNST #" + std::to_string(number); }
+
+// UTF-8 text (NULs included) as the UTF-16 little-endian bytes a registry
+// text value holds.
+inline std::string Utf16Bytes(std::string_view text) {
+  std::string bytes;
+  for (const char16_t unit : Utf8ToUtf16(text)) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -30,7 +43,7 @@ class ProgramTest : public ::testing::Test {
     machine.SetText(EntryKey(number), "DisplayName", displayName);
     if (!command.empty()) machine.SetText(EntryKey(number), "UninstallString", command);
   }
-  // An uninstaller program that WinExec can start.
+  // An uninstaller program that StartProgram can start.
   void AddProgram(const std::string& path) { machine.AddFile(path); }
 
   SimulatedMachine machine;

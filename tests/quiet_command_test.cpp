@@ -112,13 +112,13 @@ TEST(QuietCommandTest, TheLogShowsEachValueReadWithItsExactText) {
   program.Run();
 
   const std::string stamp = "2024-05-06 07:08:09.010 ";
-  std::string expected;
+  std::string expected = kByteOrderMark;
   for (const std::string& line :
        {"tamsel 1.0.0, command line: tamsel.exe /silent /uninstall-args=/S " + kLogSwitch,
         std::string("ST5UNST #1: DisplayName \"Quarbelt 2.4\""), std::string("found: ST5UNST #1"),
         std::string("ST5UNST #1: QuietUninstallString \"\""), "ST5UNST #1: UninstallString \"" + kInteractive + "\"",
         std::string("starting the UninstallString with /uninstall-args"),
-        "WinExec \"" + kInteractive + " /S\" answered 33: started",
+        "CreateProcessW \"" + kInteractive + " /S\": started",
         "shortcut \"" + kShortcut + "\": deleted", std::string("exit code 0")}) {
     expected += stamp + line + "\r\n";
   }

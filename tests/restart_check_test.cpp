@@ -252,16 +252,16 @@ TEST(RestartCheckTest, TheValuesAreReadRightBeforeTheStartAndAfterTheEntryIsGone
   ASSERT_NE(start, calls.end());
   // Before: the key, both values (missing), the close; then the start.
   const std::vector<std::string> before(start - 4, start + 1);
-  EXPECT_EQ(before, (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExA", "RegQueryValueExA",
+  EXPECT_EQ(before, (std::vector<std::string>{"RegOpenKeyExW", "RegQueryValueExW", "RegQueryValueExW",
                                               "RegCloseKey", "StartWatched"}));
   const auto wait = std::find(start, calls.end(), "WaitWatched");
   ASSERT_NE(wait, calls.end());
   // After: the entry, then the key with one value (size, data), the other
   // missing, then the temporary folder.
   const std::vector<std::string> after(wait + 1, calls.end());
-  EXPECT_EQ(after, (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey", "RegOpenKeyExA",
-                                             "RegQueryValueExA", "RegQueryValueExA", "RegQueryValueExA",
-                                             "RegCloseKey", "GetTempPathA", "CloseWatch"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"RegOpenKeyExW", "RegQueryValueExW", "RegCloseKey", "RegOpenKeyExW",
+                                             "RegQueryValueExW", "RegQueryValueExW", "RegQueryValueExW",
+                                             "RegCloseKey", "GetTempPathW", "CloseWatch"}));
 }
 
 TEST(RestartCheckTest, NoRunWithoutAWaitThatEndedWithTheEntryGoneLooksAtTheValuesAgain) {
@@ -291,7 +291,7 @@ TEST(RestartCheckTest, NoRunWithoutAWaitThatEndedWithTheEntryGoneLooksAtTheValue
     program.Run();
     EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
     EXPECT_EQ(std::count(m.OpenedPaths().begin(), m.OpenedPaths().end(), kSessionManager), c.reads);
-    EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "GetTempPathA"), 0);
+    EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "GetTempPathW"), 0);
     EXPECT_TRUE(LogLinesBeginningWith(m.FileContent(kLogPath), "at restart").empty());
   }
 }

@@ -29,6 +29,9 @@ std::string Lines(const std::vector<std::string>& texts) {
   return content;
 }
 
+// A log file the run made: UTF-8's byte order mark, then the lines.
+std::string NewLog(const std::vector<std::string>& texts) { return kByteOrderMark + Lines(texts); }
+
 struct LogCase {
   const char* name;
   std::vector<std::string_view> moreArguments;
@@ -39,13 +42,13 @@ struct LogCase {
 const LogCase kLogCases[] = {
     {"started", {}, [](auto&) {},
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "WinExec \"" + kCommand + "\" answered 33: started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
       kShortcutDeleted, "exit code 0"}},
     {"registry failure", {}, [](auto& m) { m.DenyWriteRights(kUninstallKey); },
      {"Uninstall key did not open (status 5)", kShortcutDeleted, "exit code 1"}},
     {"program missing", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
-      kStartingUninstallString, "WinExec \"C:\\gone.exe\" answered 2: not started",
+      kStartingUninstallString, "CreateProcessW \"C:\\gone.exe\" failed (error 2): not started",
       "program not found, the entry is left over; looked for \"C:\\gone.exe\"", kShortcutDeleted, "exit code 11"}},
     {"start failure, shortcut read-only", {"/silent"},
      [](auto& m) {
@@ -54,38 +57,38 @@ const LogCase kLogCases[] = {
      },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand, "ST5UNST #1: UninstallString \"\"",
       kStartingUninstallString,
-      "WinExec \"\" answered 2: not started", "shortcut \"" + kShortcut + "\": not deleted (status 5)",
+      "CreateProcessW \"\" failed (error 2): not started", "shortcut \"" + kShortcut + "\": not deleted (status 5)",
       "exit code 3"}},
     {"started, no shortcut, command a number", {"/silent"},
      [](auto& m) {
        m.SetDword(EntryKey(1), "UninstallString", 1234);
-       m.AnswerWinExecWith(33);
+       m.AnswerStartsWith(kErrorSuccess);
        m.RemoveFile(kShortcut.c_str());
      },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand,
       "ST5UNST #1: UninstallString 1234 (a number)", kStartingUninstallString,
-      "WinExec \"1234\" answered 33: started", "shortcut \"" + kShortcut + "\": not there as a plain file",
+      "CreateProcessW \"1234\": started", "shortcut \"" + kShortcut + "\": not there as a plain file",
       "exit code 0"}},
     {"registry failure, Windows directory unknown", {"/silent"},
      [](auto& m) {
        m.RemoveKey(kUninstallKey);
        m.FailWindowsDirectory();
      },
-     {"Uninstall key did not open (status 2)", "shortcut not looked for: GetWindowsDirectoryA answered 0",
+     {"Uninstall key did not open (status 2)", "shortcut not looked for: GetWindowsDirectoryW answered 0",
       "exit code 1"}},
     {"wait: the copy removes the entry", {"/wait"},
      [](auto& m) {
        m.SetProgramBehaviour(kUninstaller, {.exitCode = 0, .copies = {{.runsMs = 5000, .removesKeyAtEnd = EntryKey(1)}}});
      },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting without a time limit", "wait over: everything has ended; the started command's exit code 0",
       "after the wait, ST5UNST #1: key did not open (status 2): gone", "at restart: nothing new", "exit code 0"}},
     {"wait: cancelled", {"/wait=600", "/silent"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .exitCode = 1}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand,
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 600 s", "wait over: everything has ended; the started command's exit code 1",
       "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
@@ -94,7 +97,7 @@ const LogCase kLogCases[] = {
        m.SetProgramBehaviour(kUninstaller, {.exitCode = 0, .copies = {{.runsMs = 5000, .removesKeyAtEnd = EntryKey(1)}}});
      },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 2 s",
       "wait over: the time ran out while something still runs; the started command's exit code 0",
@@ -102,31 +105,31 @@ const LogCase kLogCases[] = {
     {"wait: timed out on the started process", {"/wait=2"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 9000}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting at most 2 s", "wait over: the time ran out while something still runs; the started command still runs",
       "still running: process 420 \"" + kUninstaller + "\"", kStillRegisteredAfterTime, "exit code 7"}},
     {"wait: no job", {"/wait"}, [](auto& m) { m.RefuseJobsWith(kErrorAccessDenied); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
       "job could not be assigned (error 5): the wait covers the started process alone", kShortcutDeleted,
       "waiting without a time limit", "wait over: everything has ended; the started command's exit code 0",
       "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
     {"wait: the wait fails", {"/wait"}, [](auto& m) { m.FailWaitsWith(kErrorInvalidParameter); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
-      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessA \"" + kCommand + "\": started",
+      "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
       "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
       "waiting without a time limit",
       "wait failed (error 87); taken as the time running out; the started command's exit code 0",
       "still running: nothing any more", kStillRegisteredAfterTime, "exit code 7"}},
     {"wait: program missing", {"/wait"}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
-      kStartingUninstallString, "CreateProcessA \"C:\\gone.exe\" failed (error 2): not started",
+      kStartingUninstallString, "CreateProcessW \"C:\\gone.exe\" failed (error 2): not started",
       "program not found, the entry is left over; looked for \"C:\\gone.exe\"", kShortcutDeleted, "exit code 11"}},
     {"wait: the start refused", {"/wait"}, [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString,
-      "CreateProcessA \"" + kCommand + "\" failed (error 5): not started", kShortcutDeleted, "exit code 3"}},
+      "CreateProcessW \"" + kCommand + "\" failed (error 5): not started", kShortcutDeleted, "exit code 3"}},
 };
 
 TEST(RunLogTest, LinesForEachOutcome) {
@@ -144,7 +147,7 @@ TEST(RunLogTest, LinesForEachOutcome) {
     std::vector<std::string> lines{kVersionLine};
     for (const auto argument : c.moreArguments) lines.front() += " " + std::string(argument);
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-    EXPECT_EQ(m.FileContent(kLogPath), Lines(lines));
+    EXPECT_EQ(m.FileContent(kLogPath), NewLog(lines));
     EXPECT_EQ(m.OpenLogs(), 0u);
     ASSERT_EQ(program.form.exitCodes.size(), 1u);
     EXPECT_EQ(lines.back(), "exit code " + std::to_string(program.form.exitCodes[0]));
@@ -181,7 +184,7 @@ TEST(RunLogTest, EachEntryLookedAtAndWhyItWasNotRead) {
   }
   lines.push_back("not found: no DisplayName begins with \"Quarbelt\"");
   lines.push_back("exit code 2");
-  std::string expected;
+  std::string expected = kByteOrderMark;
   for (const auto& text : lines) expected += "2024-12-31 23:59:59.999 " + text + "\r\n";
   EXPECT_EQ(m.FileContent(kLogPath), expected);
 }
@@ -215,7 +218,7 @@ bool IsLogCall(const std::string& call) {
 // folders, and again for the log of a start that failed.
 std::vector<std::string> WithoutLogCalls(std::vector<std::string> calls) {
   const auto isLogOrSearchCall = [](const std::string& call) {
-    return IsLogCall(call) || call == "GetFileAttributesA" || call == "GetProgramFolders";
+    return IsLogCall(call) || call == "GetFileAttributesW" || call == "GetProgramFolders";
   };
   calls.erase(std::remove_if(calls.begin(), calls.end(), isLogOrSearchCall), calls.end());
   return calls;
@@ -292,7 +295,8 @@ TEST(RunLogTest, AfterOneFailedWriteTheNextLinesStillLand) {
     SimulatedMachine m;
     ArrangeFound(m);
     m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
-    m.FailLogAppendNumber(failing, 112);
+    // The byte order mark is the first write; the lines come after it.
+    m.FailLogAppendNumber(failing + 1, 112);
     SwitchedProgram program(m, Parse({kLogSwitch, "/silent"}));
     program.Run();
     EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
@@ -303,11 +307,11 @@ TEST(RunLogTest, AfterOneFailedWriteTheNextLinesStillLand) {
                                       kNoQuietCommand,
                                       "ST5UNST #1: UninstallString \"" + kCommand + "\"",
                                       kStartingUninstallString,
-                                      "WinExec \"" + kCommand + "\" answered 33: started",
+                                      "CreateProcessW \"" + kCommand + "\": started",
                                       kShortcutDeleted,
                                       "exit code 0"};
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(failing - 1));
-    EXPECT_EQ(m.FileContent(kLogPath), Lines(lines));
+    EXPECT_EQ(m.FileContent(kLogPath), NewLog(lines));
   }
 }
 
@@ -323,7 +327,7 @@ TEST(RunLogTest, EveryWayOutWritesTheExitCode) {
     SwitchedProgram program(m, Parse({kLogSwitch}));
     program.mod.Main();
     program.mod.EndRun(code);
-    EXPECT_EQ(m.FileContent(kLogPath), Lines({kVersionLine, "exit code " + std::to_string(code)}));
+    EXPECT_EQ(m.FileContent(kLogPath), NewLog({kVersionLine, "exit code " + std::to_string(code)}));
     EXPECT_EQ(m.OpenLogs(), 0u);
   }
 }
@@ -337,7 +341,7 @@ TEST(RunLogTest, AWindowThatCannotBeMadeEndsWith5AndSaysSo) {
   program.mod.Main();
   EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitWindowFailure});
   EXPECT_EQ(program.form.events, (std::vector<std::string>{"load", "end"}));
-  EXPECT_EQ(m.FileContent(kLogPath), Lines({kVersionLine, "exit code 5"}));
+  EXPECT_EQ(m.FileContent(kLogPath), NewLog({kVersionLine, "exit code 5"}));
   EXPECT_TRUE(m.FileExists(kShortcut));
 }
 
@@ -351,7 +355,7 @@ TEST(RunLogTest, TheExitCodeLineKeepsAStampOfAnyWidth) {
   log.Write("after");
   log.Close();
   const std::string stamp = "65535-65535-65535 65535:65535:65535.65535 ";
-  EXPECT_EQ(m.FileContent(kLogPath), stamp + "exit code 4294967295\r\n" + stamp + "after\r\n");
+  EXPECT_EQ(m.FileContent(kLogPath), kByteOrderMark + stamp + "exit code 4294967295\r\n" + stamp + "after\r\n");
 }
 
 }  // namespace

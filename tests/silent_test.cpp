@@ -27,7 +27,7 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
       {"not found", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other 1.0"); }, kExitNotFound, true, 0},
       {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
        kExitProgramMissing, false, 1},
-      {"uninstaller that does not start", [](auto& m) { m.AnswerWinExecWith(11); }, kExitStartFailure, false, 1},
+      {"uninstaller that does not start", [](auto& m) { m.AnswerStartsWith(kErrorBadExeFormat); }, kExitStartFailure, false, 1},
       {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure, false,
        1},
   };
@@ -65,7 +65,7 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     if (c.starts == 1) {
       const auto folders = std::find(windowCalls.begin(), windowCalls.end(), "GetProgramFolders");
       ASSERT_GE(folders - windowCalls.begin(), 7);
-      windowCalls.insert(folders - 7, {"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey"});
+      windowCalls.insert(folders - 7, {"RegOpenKeyExW", "RegQueryValueExW", "RegCloseKey"});
     }
     EXPECT_EQ(silentMachine.Calls(), windowCalls);
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "program_fixture.h"
+
 namespace tamsel {
 namespace {
 
@@ -15,12 +17,12 @@ TEST(SimulatedMachineTest, QueryIntoTooSmallBufferWritesNothingPastSize) {
   SimulatedMachine m;
   m.SetText("SOFTWARE\\K", "V", "Quarbelt 2.4");
   RegKey key = 0;
-  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
   std::uint8_t buffer[8];
   std::fill(std::begin(buffer), std::end(buffer), 0xAA);
   std::uint32_t type = 0, size = 4;
-  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, buffer, &size), kErrorMoreData);
-  EXPECT_EQ(size, 13u);
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, buffer, &size), kErrorMoreData);
+  EXPECT_EQ(size, 26u);  // UTF-16, the NUL counted
   for (auto byte : buffer) EXPECT_EQ(byte, 0xAA);
   EXPECT_EQ(m.RegCloseKey(key), 0);
 }
@@ -30,12 +32,12 @@ TEST(SimulatedMachineTest, GrowthHappensOnceAfterSizeQuery) {
   m.SetText("SOFTWARE\\K", "V", "ab");
   m.GrowAfterSizeQuery("SOFTWARE\\K", "V", std::string("abcdef\0", 7));
   RegKey key = 0;
-  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
   std::uint32_t type = 0, size = 0;
-  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
-  EXPECT_EQ(size, 3u);
-  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
-  EXPECT_EQ(size, 7u);
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 14u);
   m.RegCloseKey(key);
 }
 
@@ -44,23 +46,23 @@ TEST(SimulatedMachineTest, ReportedSizeAnswersNextSizeQueryOnly) {
   m.SetText("SOFTWARE\\K", "V", "ab");
   m.ReportSizeAtNextSizeQuery("SOFTWARE\\K", "V", 0xFFFFFFF0);
   RegKey key = 0;
-  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
   std::uint32_t type = 0, size = 0;
-  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
   EXPECT_EQ(size, 0xFFFFFFF0u);
-  EXPECT_EQ(m.RegQueryValueExA(key, "V", nullptr, &type, nullptr, &size), 0);
-  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 6u);
   m.RegCloseKey(key);
 }
 
 // A value's type and bytes as the machine holds them now.
 std::pair<std::uint32_t, std::string> Stored(SimulatedMachine& m, const char* path, const char* name) {
   RegKey key = 0;
-  m.RegOpenKeyExA(kHkeyLocalMachine, path, 0, kKeyQueryValue, &key);
+  m.RegOpenKeyExW(kHkeyLocalMachine, path, 0, kKeyQueryValue, &key);
   std::uint32_t type = 0, size = 0;
-  m.RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
+  m.RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
   std::string bytes(size, '\0');
-  m.RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<std::uint8_t*>(bytes.data()), &size);
+  m.RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<std::uint8_t*>(bytes.data()), &size);
   m.RegCloseKey(key);
   return {type, bytes.substr(0, size)};
 }
@@ -84,7 +86,7 @@ TEST(SimulatedMachineTest, TextsAreAddedBeforeTheListsClosingNul) {
     SimulatedMachine m;
     if (c.stored) m.SetValue("SYSTEM\\K", "P", kRegMultiSz, *c.stored);
     m.AppendToMultiText("SYSTEM\\K", "P", "a\0\0"s);
-    EXPECT_EQ(Stored(m, "SYSTEM\\K", "P"), std::make_pair(kRegMultiSz, c.expected));
+    EXPECT_EQ(Stored(m, "SYSTEM\\K", "P"), std::make_pair(kRegMultiSz, testing::Utf16Bytes(c.expected)));
   }
 }
 
@@ -94,13 +96,13 @@ TEST(SimulatedMachineTest, AValueThatGrowsAtEveryDataQueryNeverFits) {
   m.SetValue("SYSTEM\\K", "P", kRegMultiSz, "a\0\0\0"s);
   m.GrowAtEveryDataQuery("SYSTEM\\K", "P", "b\0\0"s);
   RegKey key = 0;
-  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SYSTEM\\K", 0, kKeyQueryValue, &key), 0);
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SYSTEM\\K", 0, kKeyQueryValue, &key), 0);
   std::uint32_t type = 0, size = 0;
-  EXPECT_EQ(m.RegQueryValueExA(key, "P", nullptr, &type, nullptr, &size), 0);
-  EXPECT_EQ(size, 4u);  // a size query does not make it grow
-  for (const std::uint32_t grown : {7u, 10u, 13u}) {
+  EXPECT_EQ(m.RegQueryValueExW(key, "P", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 8u);  // a size query does not make it grow
+  for (const std::uint32_t grown : {14u, 20u, 26u}) {
     std::string buffer(size, '\0');
-    EXPECT_EQ(m.RegQueryValueExA(key, "P", nullptr, &type, reinterpret_cast<std::uint8_t*>(buffer.data()), &size),
+    EXPECT_EQ(m.RegQueryValueExW(key, "P", nullptr, &type, reinterpret_cast<std::uint8_t*>(buffer.data()), &size),
               kErrorMoreData);
     EXPECT_EQ(size, grown);
   }
@@ -112,26 +114,26 @@ TEST(SimulatedMachineTest, ArrangedQueryFailuresAndTheTemporaryFolder) {
   m.SetText("SYSTEM\\K", "P", "x");
   m.FailValueQueriesWith("SYSTEM\\K", "P", kErrorAccessDenied);
   RegKey key = 0;
-  ASSERT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, "SYSTEM\\K", 0, kKeyQueryValue, &key), 0);
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SYSTEM\\K", 0, kKeyQueryValue, &key), 0);
   std::uint32_t type = 0, size = 0;
-  EXPECT_EQ(m.RegQueryValueExA(key, "P", nullptr, &type, nullptr, &size), kErrorAccessDenied);
+  EXPECT_EQ(m.RegQueryValueExW(key, "P", nullptr, &type, nullptr, &size), kErrorAccessDenied);
   m.RegCloseKey(key);
 
   char folder[261] = {};
-  EXPECT_EQ(m.GetTempPathA(sizeof folder, folder), 34u);
+  EXPECT_EQ(m.GetTempPathW(sizeof folder, folder), 34u);
   EXPECT_EQ(std::string(folder), "C:\\Users\\setup\\AppData\\Local\\Temp\\");
   m.SetTempPath("D:\\T\\");
-  EXPECT_EQ(m.GetTempPathA(sizeof folder, folder), 5u);
+  EXPECT_EQ(m.GetTempPathW(sizeof folder, folder), 5u);
   m.FailTempPath();
-  EXPECT_EQ(m.GetTempPathA(sizeof folder, folder), 0u);
+  EXPECT_EQ(m.GetTempPathW(sizeof folder, folder), 0u);
 }
 
 TEST(SimulatedMachineTest, OpenKeysListsEachOpenHandle) {
   SimulatedMachine m;
   m.AddKey("SOFTWARE\\A");
   RegKey a1 = 0, a2 = 0;
-  m.RegOpenKeyExA(kHkeyLocalMachine, "software\\a", 0, kKeyQueryValue, &a1);
-  m.RegOpenKeyExA(kHkeyLocalMachine, "SOFTWARE\\A", 0, kKeyQueryValue, &a2);
+  m.RegOpenKeyExW(kHkeyLocalMachine, "software\\a", 0, kKeyQueryValue, &a1);
+  m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\A", 0, kKeyQueryValue, &a2);
   EXPECT_NE(a1, a2);
   EXPECT_EQ(m.OpenKeys().size(), 2u);
   m.RegCloseKey(a1);
@@ -190,7 +192,7 @@ TEST(SimulatedMachineTest, WaitAnswersByTheArrangedTreeAndTheTimeout) {
     EXPECT_EQ(wait.exitCodeKnown, c.exitCodeKnown);
     EXPECT_EQ(wait.exitCode, c.exitCodeKnown ? 4u : 0u);
     RegKey key = 0;
-    EXPECT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, kEntry, 0, kKeyQueryValue, &key) == kErrorSuccess,
+    EXPECT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, kEntry, 0, kKeyQueryValue, &key) == kErrorSuccess,
               c.entryRemains);
     m.RegCloseKey(key);
     EXPECT_EQ(m.ClockMs(), c.clockAfter);
@@ -211,10 +213,10 @@ TEST(SimulatedMachineTest, ProcessesGoOnAfterTheWatchIsClosed) {
   EXPECT_EQ(m.WaitWatched(start.watch, 2000).end, WaitEnd::Failed);
   m.AdvanceClock(3000);
   RegKey key = 0;
-  EXPECT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, kEntry, 0, kKeyQueryValue, &key), kErrorFileNotFound);
+  EXPECT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, kEntry, 0, kKeyQueryValue, &key), kErrorFileNotFound);
 }
 
-TEST(SimulatedMachineTest, WatchedStartFindsProgramsAsWinExecDoes) {
+TEST(SimulatedMachineTest, StartsFindProgramsAsCreateProcessWDoes) {
   const struct {
     const char* command;
     Status error;
@@ -236,7 +238,7 @@ TEST(SimulatedMachineTest, WatchedStartFindsProgramsAsWinExecDoes) {
     const WatchedStart start = m.StartWatched(c.command, kSwShowNormal);
     EXPECT_EQ(start.error, c.error);
     EXPECT_EQ(start.watch != 0, c.error == kErrorSuccess);
-    EXPECT_EQ(m.WinExec(c.command, kSwShowNormal) > kWinExecStartedAbove, c.error == kErrorSuccess);
+    EXPECT_EQ(m.StartProgram(c.command, kSwShowNormal), c.error);
     ASSERT_EQ(m.WatchedStarts().size(), 1u);
     EXPECT_EQ(m.WatchedStarts()[0].commandLine, c.command);
     EXPECT_EQ(m.WatchedStarts()[0].error, c.error);
@@ -267,14 +269,17 @@ TEST(SimulatedMachineTest, LogFilesAppendOrSayWhyNot) {
     const char* name;
     const char* path;
     Status opened;
+    bool created;
   } cases[] = {
-      {"new file", "C:\\Logs\\new.log", kErrorSuccess},
-      {"existing file", "C:\\Logs\\old.log", kErrorSuccess},
-      {"existing file, other case", "c:\\LOGS\\OLD.LOG", kErrorSuccess},
-      {"read-only file", "C:\\Logs\\ro.log", kErrorAccessDenied},
-      {"a folder", "C:\\Logs", kErrorAccessDenied},
-      {"missing folder", "C:\\Gone\\x.log", kErrorPathNotFound},
-      {"empty path", "", kErrorPathNotFound},
+      {"new file", "C:\\Logs\\new.log", kErrorSuccess, true},
+      {"new file in a Greek folder", "C:\\Logs\\Ωμέγα\\new.log", kErrorSuccess, true},
+      {"existing file", "C:\\Logs\\old.log", kErrorSuccess, false},
+      {"existing file, other case", "c:\\LOGS\\OLD.LOG", kErrorSuccess, false},
+      {"existing file, other case beyond ASCII", "C:\\Logs\\ΩΜΈΓΑ\\ΖΩΉ.log", kErrorSuccess, false},
+      {"read-only file", "C:\\Logs\\ro.log", kErrorAccessDenied, false},
+      {"a folder", "C:\\Logs", kErrorAccessDenied, false},
+      {"missing folder", "C:\\Gone\\x.log", kErrorPathNotFound, false},
+      {"empty path", "", kErrorPathNotFound, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,8 +287,11 @@ TEST(SimulatedMachineTest, LogFilesAppendOrSayWhyNot) {
     m.AddFile("C:\\Logs", kFileAttributeDirectory);
     m.AddFile("C:\\Logs\\old.log", kFileAttributeArchive, "before\r\n");
     m.AddFile("C:\\Logs\\ro.log", kFileAttributeReadonly, "kept");
+    m.AddFile("C:\\Logs\\Ωμέγα\\ζωή.log", kFileAttributeArchive, "before\r\n");
     LogFile log = 0x99;
-    ASSERT_EQ(m.OpenLogFile(c.path, &log), c.opened);
+    bool created = !c.created;
+    ASSERT_EQ(m.OpenLogFile(c.path, &log, &created), c.opened);
+    EXPECT_EQ(created, c.created);
     if (c.opened != kErrorSuccess) {
       EXPECT_EQ(log, 0u);
       EXPECT_EQ(m.FileContent("C:\\Logs\\ro.log"), "kept");
@@ -305,12 +313,14 @@ TEST(SimulatedMachineTest, ArrangedLogFailures) {
   SimulatedMachine m;
   m.FailLogOpensWith(kErrorAccessDenied);
   LogFile log = 0;
-  EXPECT_EQ(m.OpenLogFile("C:\\x.log", &log), kErrorAccessDenied);
+  bool created = true;
+  EXPECT_EQ(m.OpenLogFile("C:\\x.log", &log, &created), kErrorAccessDenied);
+  EXPECT_FALSE(created);
   EXPECT_FALSE(m.FileExists("C:\\x.log"));
 
   SimulatedMachine n;
   n.FailLogAppendsWith(kErrorDiskFull);
-  ASSERT_EQ(n.OpenLogFile("C:\\x.log", &log), kErrorSuccess);
+  ASSERT_EQ(n.OpenLogFile("C:\\x.log", &log, &created), kErrorSuccess);
   EXPECT_EQ(n.AppendLogFile(log, "x", 1), kErrorDiskFull);
   EXPECT_EQ(n.FileContent("C:\\x.log"), "");
 }

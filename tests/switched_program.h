@@ -23,6 +23,8 @@ namespace tamsel::testing {
 
 inline const std::string kUninstaller = "C:\\Quarbelt\\unins.exe";
 inline const std::string kLogPath = "C:\\Setup Logs\\tamsel.log";
+// What a log file the run makes starts with: U+FEFF in UTF-8.
+inline const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 inline const std::string kFirstMessage =
     "\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue...";

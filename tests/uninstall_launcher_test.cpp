@@ -21,7 +21,7 @@ class LauncherTest : public ProgramTest {
   }
   std::vector<std::string> CallsAfterFinder() const {
     const auto& calls = machine.Calls();
-    const auto exec = std::find(calls.begin(), calls.end(), "WinExec");
+    const auto exec = std::find(calls.begin(), calls.end(), "StartProgram");
     return std::vector<std::string>(exec == calls.end() ? calls.end() : exec - 1, calls.end());
   }
 };
@@ -80,23 +80,23 @@ TEST_F(LauncherTest, ClosesRootKeyThenStartsThenRemovesShortcut) {
   AddEntry(2, "Quarbelt 2.4", kUninstaller);
   machine.AddFile(kShortcut);
   EXPECT_TRUE(FindAndRun());
-  const std::vector<std::string> expected = {"RegCloseKey", "WinExec", "GetWindowsDirectoryA", "PlainFileExists",
+  const std::vector<std::string> expected = {"RegCloseKey", "StartProgram", "GetWindowsDirectoryW", "PlainFileExists",
                                              "RemoveFile"};
   EXPECT_EQ(CallsAfterFinder(), expected);
 }
 
-TEST_F(LauncherTest, StartedMeansAnAnswerAbove32) {
+TEST_F(LauncherTest, StartedMeansCreateProcessWAnswered0) {
   const struct {
-    std::uint32_t answer;
+    Status answer;
     bool started;
-  } cases[] = {{0, false}, {2, false}, {31, false}, {32, false}, {33, true}, {0x7FFFFFFF, true}, {0x80000000, false},
-               {0xFFFFFFFF, false}};
+  } cases[] = {{kErrorSuccess, true}, {kErrorFileNotFound, false}, {kErrorPathNotFound, false},
+               {kErrorAccessDenied, false}, {kErrorNotEnoughMemory, false}, {kErrorBadExeFormat, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     SimulatedMachine m;
     m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
     m.SetText(EntryKey(1), "UninstallString", kUninstaller);
-    m.AnswerWinExecWith(c.answer);
+    m.AnswerStartsWith(c.answer);
     RecordingForm f;
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);

@@ -26,7 +26,7 @@ class FetchKeyValueTest : public ProgramTest {
  protected:
   Status Fetch(RegistryValue& value, const std::string& name = "V") {
     RegKey key = 0;
-    EXPECT_EQ(machine.RegOpenKeyExA(kHkeyLocalMachine, kKey.c_str(), 0, 0x3F, &key), 0);
+    EXPECT_EQ(machine.RegOpenKeyExW(kHkeyLocalMachine, kKey.c_str(), 0, 0x3F, &key), 0);
     const Status status = modTamsel.FetchKeyValue(key, name, value);
     machine.RegCloseKey(key);
     return status;
@@ -91,7 +91,7 @@ TEST_F(FetchKeyValueTest, TextTooLargeForAnyBufferEndsAfterSizeQuery) {
   // (tests/CMakeLists.txt), as a 32-bit Windows process answers it.
   constexpr std::uint32_t kUnallocatableSize = 0xFFFFFFF0;
   machine.SetText(kKey, "V", "Quarbelt 2.4");
-  const auto queries = [&] { return std::ranges::count(machine.Calls(), "RegQueryValueExA"); };
+  const auto queries = [&] { return std::ranges::count(machine.Calls(), "RegQueryValueExW"); };
 
   // The size query's status, the value left as it was, no data query.
   machine.ReportSizeAtNextSizeQuery(kKey, "V", kUnallocatableSize);

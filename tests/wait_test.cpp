@@ -75,7 +75,7 @@ TEST(WaitTest, OutcomesAfterTheWait) {
       program.Run();
 
       EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
-      EXPECT_TRUE(m.ProcessStarts().empty());  // no WinExec
+      EXPECT_TRUE(m.ProcessStarts().empty());  // no unwatched start
       ASSERT_EQ(m.WatchedStarts().size(), 1u);
       EXPECT_EQ(m.WatchedStarts()[0].commandLine, "\"" + kUninstaller + "\" /u");
       EXPECT_EQ(m.WatchedStarts()[0].showCommand, kSwShowNormal);
@@ -85,7 +85,7 @@ TEST(WaitTest, OutcomesAfterTheWait) {
       EXPECT_EQ(m.OpenKeys(), std::vector<std::string>{});
       EXPECT_FALSE(m.FileExists(kShortcut));
       RegKey key = 0;
-      EXPECT_EQ(m.RegOpenKeyExA(kHkeyLocalMachine, EntryKey(1).c_str(), 0, kKeyQueryValue, &key) == 0,
+      EXPECT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, EntryKey(1).c_str(), 0, kKeyQueryValue, &key) == 0,
                 c.entryRemains);
       m.RegCloseKey(key);
       // The button's message and state are the waiting ones until the end.
@@ -158,8 +158,8 @@ TEST(WaitTest, WhileWaitingTheWindowSaysSoDisablesItsButtonAndLeavesTheTopmostBa
   ASSERT_NE(start, calls.end());
   const std::vector<std::string> after(start, calls.end());
   const std::vector<std::string> expected = {
-      "StartWatched",  "GetWindowsDirectoryA", "PlainFileExists",  "RemoveFile",    "SetWindowPos",
-      "WaitWatched",   "RegOpenKeyExA",        "RegQueryValueExA", "RegCloseKey",   "RegOpenKeyExA",
+      "StartWatched",  "GetWindowsDirectoryW", "PlainFileExists",  "RemoveFile",    "SetWindowPos",
+      "WaitWatched",   "RegOpenKeyExW",        "RegQueryValueExW", "RegCloseKey",   "RegOpenKeyExW",
       "RegCloseKey",   "CloseWatch"};
   EXPECT_EQ(after, expected);
 }
@@ -185,7 +185,7 @@ TEST(WaitTest, StartFailureIsExit3Or11WithTheUsualMessageAndNoWait) {
        kExitProgramMissing},
       {"folder missing", [](auto& m) { m.FailWatchedStartsWith(kErrorPathNotFound); }, kExitProgramMissing},
       {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure},
-      {"CreateProcessA refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, kExitStartFailure},
+      {"CreateProcessW refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, kExitStartFailure},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

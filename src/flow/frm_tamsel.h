@@ -149,7 +149,7 @@ class FrmTamsel {
   // Reads the found entry's DisplayName again, logs it after head and
   // answers whether the entry is still the product's.
   bool LogWhetherStillRegistered(std::string_view head);
-  // Starts the command with WinExec, or watched with /wait; true when it
+  // Starts the command as WinExec did, or watched with /wait; true when it
   // runs. named: the command names a program (see RunUninstallCommand).
   bool StartUninstallCommand(const std::string& command, bool named);
   // /check: looks for the command's program and logs what a run would do.

@@ -4,6 +4,8 @@ namespace tamsel {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// U+FEFF in UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 // The longest time stamp with its space: "YYYY-MM-DD HH:MM:SS.mmm " is 24,
@@ -49,7 +51,13 @@ char* PutTimeStamp(char* out, const LocalTime& time) {
 void RunLog::Open(const std::string& path) {
   Close();
   LogFile file = 0;
-  if (api_.OpenLogFile(path.c_str(), &file) == kErrorSuccess) file_ = file;
+  bool created = false;
+  if (api_.OpenLogFile(path.c_str(), &file, &created) != kErrorSuccess) return;
+  file_ = file;
+  // A new file says that it is UTF-8, for the editors that would read it
+  // in the ANSI code page otherwise; a file appended to has its mark, or
+  // its own reader, already.
+  if (created) api_.AppendLogFile(file_, kByteOrderMark.data(), static_cast<std::uint32_t>(kByteOrderMark.size()));
 }
 
 void RunLog::Write(std::initializer_list<std::string_view> pieces) {

@@ -1,5 +1,5 @@
-// The run's log for /log=PATH: one line per event, each stamped with the
-// local time and appended to the file in one write, so that two programs
+// The run's log for /log=PATH, in UTF-8: one line per event, each stamped
+// with the local time and appended to the file in one write, so that two programs
 // writing the same log never mix their lines. A log that cannot be opened
 // or written is given up silently: it never changes what the program does.
 #pragma once
@@ -20,7 +20,8 @@ class RunLog {
   RunLog& operator=(const RunLog&) = delete;
   ~RunLog() { Close(); }
 
-  // Opens path for appending. On failure the log stays closed.
+  // Opens path for appending; a file it makes starts with UTF-8's byte
+  // order mark. On failure the log stays closed.
   void Open(const std::string& path);
   bool IsOpen() const { return file_ != 0; }
   // Appends "YYYY-MM-DD HH:MM:SS.mmm " + the pieces + CRLF, as one line;

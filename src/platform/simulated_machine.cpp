@@ -1,7 +1,6 @@
 #include "platform/simulated_machine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/file_name_case.h"
@@ -10,11 +9,24 @@
 namespace tamsel {
 namespace {
 
-// What WinExec answers for a started program (any value above 31 means
-// started; Windows gives 33).
-constexpr std::uint32_t kWinExecStarted = 33;
+// A name as Windows compares registry and file names: UTF-16 units, each
+// in its upper case.
+std::u16string Folded(std::string_view name) {
+  std::u16string units = Utf8ToUtf16(name);
+  for (char16_t& unit : units) unit = FileNameUpperCase(unit);
+  return units;
+}
 
-char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// UTF-8 text (NULs included) as the UTF-16 little-endian bytes Windows
+// stores.
+std::string Utf16Bytes(std::string_view text) {
+  std::string bytes;
+  for (const char16_t unit : Utf8ToUtf16(text)) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
 
 // Splits a registry path at its backslashes, skipping empty parts.
 std::vector<std::string_view> SplitPath(std::string_view path) {
@@ -39,12 +51,17 @@ bool IsTextType(std::uint32_t type) {
   return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
 }
 
+// Whether bytes end with a UTF-16 NUL.
+bool EndsWithNul(std::string_view bytes) {
+  return bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' && bytes[bytes.size() - 2] == '\0';
+}
+
 std::string_view FolderOf(std::string_view path) {
   const auto cut = path.find_last_of("\\/");
   return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
 }
 
-// GetWindowsDirectoryA's and GetTempPathA's answer: the characters written,
+// GetWindowsDirectoryW's and GetTempPathW's answer: the characters written,
 // or the size needed (NUL counted) and nothing written, or 0 for no folder.
 std::uint32_t AnswerFolder(const std::optional<std::string>& folder, char* buffer, std::uint32_t size) {
   if (!folder) return 0;
@@ -62,8 +79,7 @@ bool IsAbsolute(std::string_view path) {
 }  // namespace
 
 bool SimulatedMachine::CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return Fold(x) < Fold(y); });
+  return Folded(a) < Folded(b);
 }
 
 SimulatedMachine::SimulatedMachine() { root_.name = "HKEY_LOCAL_MACHINE"; }
@@ -114,6 +130,12 @@ void SimulatedMachine::DenyWriteRights(std::string_view path) { CreateKey(path).
 
 void SimulatedMachine::SetValue(std::string_view path, std::string_view name, std::uint32_t type,
                                 std::string bytes) {
+  if (IsTextType(type)) bytes = Utf16Bytes(bytes);
+  SetRawValue(path, name, type, std::move(bytes));
+}
+
+void SimulatedMachine::SetRawValue(std::string_view path, std::string_view name, std::uint32_t type,
+                                   std::string bytes) {
   CreateKey(path).values[std::string(name)] = Value{type, std::move(bytes)};
 }
 
@@ -131,6 +153,13 @@ void SimulatedMachine::SetDword(std::string_view path, std::string_view name, st
 
 void SimulatedMachine::GrowAfterSizeQuery(std::string_view path, std::string_view name,
                                           std::string newBytes) {
+  Key& key = CreateKey(path);
+  const auto value = key.values.find(name);
+  if (value != key.values.end() && IsTextType(value->second.type)) newBytes = Utf16Bytes(newBytes);
+  GrowRawAfterSizeQuery(path, name, std::move(newBytes));
+}
+
+void SimulatedMachine::GrowRawAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes) {
   CreateKey(path).growAfterSizeQuery[std::string(name)] = std::move(newBytes);
 }
 
@@ -144,12 +173,12 @@ void SimulatedMachine::AppendToMultiText(std::string_view path, std::string_view
   value.type = kRegMultiSz;
   // The list's closing NUL (the second of two at the end) moves behind the
   // new texts; texts stored without one get one, and an empty list stored
-  // as NULs alone is replaced.
+  // as NULs alone is replaced. NULs here are UTF-16 units, two bytes each.
   const std::string& bytes = value.bytes;
   if (bytes.find_first_not_of('\0') == std::string::npos) value.bytes.clear();
-  if (bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' && bytes[bytes.size() - 2] == '\0') value.bytes.pop_back();
-  value.bytes += texts;
-  value.bytes.push_back('\0');
+  if (EndsWithNul(bytes) && EndsWithNul(std::string_view(bytes).substr(0, bytes.size() - 2))) value.bytes.resize(bytes.size() - 2);
+  value.bytes += Utf16Bytes(texts);
+  value.bytes.append(2, '\0');
 }
 
 void SimulatedMachine::GrowAtEveryDataQuery(std::string_view path, std::string_view name, std::string texts) {
@@ -183,12 +212,12 @@ bool SimulatedMachine::FolderExists(std::string_view folder) const {
     return (file->attributes & kFileAttributeDirectory) != 0;
   }
   // Otherwise a folder exists when a file lies in it or below it.
-  std::string prefix(folder);
-  prefix.push_back('\\');
-  const auto next = files_.lower_bound(prefix);
-  return next != files_.end() && next->first.size() > prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), next->first.begin(),
-                    [](char x, char y) { return Fold(x) == Fold(y); });
+  const std::string below = std::string(folder) + '\\';
+  const std::u16string prefix = Folded(below);
+  const auto next = files_.lower_bound(below);
+  if (next == files_.end()) return false;
+  const std::u16string name = Folded(next->first);
+  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
 std::vector<std::string> SimulatedMachine::Files() const {
@@ -205,9 +234,9 @@ std::vector<std::string> SimulatedMachine::OpenKeys() const {
 
 // --- Registry ----------------------------------------------------------------
 
-Status SimulatedMachine::RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t /*options*/,
+Status SimulatedMachine::RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t /*options*/,
                                        std::uint32_t samDesired, RegKey* result) {
-  calls_.push_back("RegOpenKeyExA");
+  calls_.push_back("RegOpenKeyExW");
   if (result == nullptr) return kErrorInvalidParameter;
   *result = 0;
   std::string path;
@@ -229,10 +258,10 @@ Status SimulatedMachine::RegOpenKeyExA(RegKey root, const char* subKey, std::uin
   return kErrorSuccess;
 }
 
-Status SimulatedMachine::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+Status SimulatedMachine::RegQueryValueExW(RegKey key, const char* valueName, std::uint32_t* reserved,
                                           std::uint32_t* type, std::uint8_t* data,
                                           std::uint32_t* size) {
-  calls_.push_back("RegQueryValueExA");
+  calls_.push_back("RegQueryValueExW");
   const auto handle = handles_.find(key);
   if (handle == handles_.end()) return kErrorInvalidHandle;
   if (reserved != nullptr || (data != nullptr && size == nullptr)) return kErrorInvalidParameter;
@@ -269,10 +298,11 @@ Status SimulatedMachine::RegQueryValueExA(RegKey key, const char* valueName, std
     return kErrorMoreData;
   }
   std::memcpy(data, value.bytes.data(), needed);
-  // Text stored without its NUL gets one after it when the buffer has room;
-  // the size still reports the stored bytes.
-  if (IsTextType(value.type) && needed > 0 && value.bytes.back() != '\0' && *size > needed) {
+  // Text stored without its NUL gets one (two bytes) after it when the
+  // buffer has room; the size still reports the stored bytes.
+  if (IsTextType(value.type) && needed > 0 && !EndsWithNul(value.bytes) && *size >= needed + 2) {
     data[needed] = 0;
+    data[needed + 1] = 0;
   }
   *size = needed;
   return kErrorSuccess;
@@ -285,7 +315,7 @@ Status SimulatedMachine::RegCloseKey(RegKey key) {
 
 // --- Processes -----------------------------------------------------------------
 
-// As CreateProcessA documents it: ".exe" is added to a name without an
+// As CreateProcessW documents it: ".exe" is added to a name without an
 // extension; a name without a folder is looked for in the program's own
 // folder, the current folder, the system folder, the 16-bit system folder,
 // the Windows folder and then each folder of PATH; anything else is taken
@@ -350,12 +380,11 @@ std::optional<std::string> SimulatedMachine::FindProgram(const std::string& comm
   }
 }
 
-std::uint32_t SimulatedMachine::WinExec(const char* cmdLine, std::uint32_t cmdShow) {
-  calls_.push_back("WinExec");
+Status SimulatedMachine::StartProgram(const char* cmdLine, std::uint32_t cmdShow) {
+  calls_.push_back("StartProgram");
   const std::string command = cmdLine == nullptr ? std::string() : std::string(cmdLine);
-  std::uint32_t result =
-      FindProgram(command) ? kWinExecStarted : static_cast<std::uint32_t>(kErrorFileNotFound);
-  if (winExecAnswer_) result = *winExecAnswer_;
+  Status result = FindProgram(command) ? kErrorSuccess : kErrorFileNotFound;
+  if (startAnswer_) result = *startAnswer_;
   processStarts_.push_back(ProcessStart{command, cmdShow, result});
   return result;
 }
@@ -372,7 +401,7 @@ WatchedStart SimulatedMachine::StartWatched(const char* cmdLine, std::uint32_t c
   if (watchedStartError_) {
     answer.error = *watchedStartError_;
   } else if (!program) {
-    // As WinExec: no such program, or an empty command.
+    // As StartProgram: no such program, or an empty command.
     answer.error = kErrorFileNotFound;
   } else {
     const auto arranged = behaviours_.find(*program);
@@ -492,8 +521,8 @@ void SimulatedMachine::EndProcessesDue() {
 
 // --- Files and folders -----------------------------------------------------------
 
-std::uint32_t SimulatedMachine::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
-  calls_.push_back("GetWindowsDirectoryA");
+std::uint32_t SimulatedMachine::GetWindowsDirectoryW(char* buffer, std::uint32_t size) {
+  calls_.push_back("GetWindowsDirectoryW");
   return AnswerFolder(windowsDirectory_, buffer, size);
 }
 
@@ -530,10 +559,11 @@ bool SimulatedMachine::SetWindowPos(WindowHandle window, WindowHandle insertAfte
 
 // --- The run's log -------------------------------------------------------------
 
-Status SimulatedMachine::OpenLogFile(const char* path, LogFile* log) {
+Status SimulatedMachine::OpenLogFile(const char* path, LogFile* log, bool* created) {
   calls_.push_back("OpenLogFile");
-  if (log == nullptr) return kErrorInvalidParameter;
+  if (log == nullptr || created == nullptr) return kErrorInvalidParameter;
   *log = 0;
+  *created = false;
   if (logOpenError_) return *logOpenError_;
   const std::string name = path == nullptr ? std::string() : std::string(path);
   if (name.empty()) return kErrorPathNotFound;
@@ -542,6 +572,7 @@ Status SimulatedMachine::OpenLogFile(const char* path, LogFile* log) {
   } else {
     if (!FolderExists(FolderOf(name))) return kErrorPathNotFound;
     AddFile(name);
+    *created = true;
   }
   *log = nextLog_;
   nextLog_ += 4;
@@ -573,15 +604,15 @@ LocalTime SimulatedMachine::GetLocalTime() {
 
 // --- Work left for the restart -------------------------------------------------
 
-std::uint32_t SimulatedMachine::GetTempPathA(std::uint32_t size, char* buffer) {
-  calls_.push_back("GetTempPathA");
+std::uint32_t SimulatedMachine::GetTempPathW(std::uint32_t size, char* buffer) {
+  calls_.push_back("GetTempPathW");
   return AnswerFolder(tempPath_, buffer, size);
 }
 
 // --- The uninstall command's program ------------------------------------------------
 
-std::uint32_t SimulatedMachine::GetFileAttributesA(const char* path) {
-  calls_.push_back("GetFileAttributesA");
+std::uint32_t SimulatedMachine::GetFileAttributesW(const char* path) {
+  calls_.push_back("GetFileAttributesW");
   if (path == nullptr || *path == '\0') return kInvalidFileAttributes;
   std::string name = FromCurrentFolder(path);
   // A folder may be named with a trailing backslash, a drive's root only so.
@@ -612,17 +643,37 @@ std::string SimulatedMachine::DumpRegistry() const {
   return text;
 }
 
+// --- The ANSI code page ----------------------------------------------------------
+
+std::string SimulatedMachine::ThroughAnsiCodePage(std::string_view text) const {
+  const auto held = [this](char32_t c) {
+    if (c < 0x80) return true;
+    if (ansiCodePage_ == 1252) return c >= 0xA0 && c <= 0xFF;
+    if (ansiCodePage_ != 932) return false;
+    return (c >= 0x3041 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x391 && c <= 0x3A9) ||
+           (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
+  };
+  const std::u16string units = Utf8ToUtf16(text);
+  std::u16string passed;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    // A pair of surrogates is one character, which no code page here holds.
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                      units[i + 1] <= 0xDFFF;
+    if (pair) {
+      ++i;
+      c = 0x10000;
+    }
+    passed.push_back(held(c) ? static_cast<char16_t>(c) : u'?');
+  }
+  return Utf16ToUtf8(passed);
+}
+
 // --- Comparing names as the file system does ----------------------------------
 
 int SimulatedMachine::CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) {
   calls_.push_back("CompareStringOrdinal");
-  std::u16string wideA = Utf8ToUtf16(a);
-  std::u16string wideB = Utf8ToUtf16(b);
-  if (ignoreCase) {
-    for (char16_t& unit : wideA) unit = FileNameUpperCase(unit);
-    for (char16_t& unit : wideB) unit = FileNameUpperCase(unit);
-  }
-  const int order = wideA.compare(wideB);
+  const int order = ignoreCase ? Folded(a).compare(Folded(b)) : Utf8ToUtf16(a).compare(Utf8ToUtf16(b));
   return order < 0 ? kCstrLessThan : order == 0 ? kCstrEqual : kCstrGreaterThan;
 }
 

@@ -1,4 +1,6 @@
-// An in-memory Windows machine behind the WindowsApi interface: a registry
+// An in-memory Windows machine behind the WindowsApi interface, holding its
+// texts as Windows does (registry values as UTF-16 bytes; names compared
+// as Windows compares file names, letter case aside, also beyond ASCII): a registry
 // under HKEY_LOCAL_MACHINE, files with attributes and content, a Windows
 // directory, program starts (also watched ones, whose processes end on a
 // simulated clock), window stacking and the local time, each answering with
@@ -21,15 +23,15 @@ class SimulatedMachine final : public WindowsApi {
  public:
   struct Value {
     std::uint32_t type = kRegNone;
-    std::string bytes;  // raw data, exactly as stored
+    std::string bytes;  // raw data, exactly as stored (UTF-16 for text)
   };
   struct ProcessStart {
     std::string commandLine;
     std::uint32_t showCommand = 0;
-    std::uint32_t result = 0;
+    Status result = kErrorSuccess;
   };
-  // Texts a process adds to a REG_MULTI_SZ value as it ends, as
-  // MoveFileExA with MOVEFILE_DELAY_UNTIL_REBOOT adds a pair to
+  // Texts (UTF-8) a process adds to a REG_MULTI_SZ value as it ends, as
+  // MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT adds a pair to
   // PendingFileRenameOperations (see AppendToMultiText).
   struct ValueAppend {
     std::string path;  // below HKEY_LOCAL_MACHINE
@@ -91,15 +93,23 @@ class SimulatedMachine final : public WindowsApi {
   void RemoveKey(std::string_view path);
   // Opening the key with any write right then fails with access denied.
   void DenyWriteRights(std::string_view path);
-  // Stores a value (creating the key); bytes are kept exactly as given.
+  // Stores a value (creating the key). For REG_SZ, REG_EXPAND_SZ and
+  // REG_MULTI_SZ, bytes are UTF-8 text (NULs included) and stored as
+  // UTF-16, as a W function writes it; other types are kept as given.
   void SetValue(std::string_view path, std::string_view name, std::uint32_t type, std::string bytes);
-  // REG_SZ with its terminating NUL, as Windows' own writers store it.
+  // Stores bytes exactly as given, whatever the type: text that is not
+  // well-formed UTF-16, or of an odd number of bytes.
+  void SetRawValue(std::string_view path, std::string_view name, std::uint32_t type, std::string bytes);
+  // REG_SZ (UTF-8 text) with its terminating NUL, as Windows' own writers store it.
   void SetText(std::string_view path, std::string_view name, std::string_view text);
   // REG_DWORD, four bytes, little-endian.
   void SetDword(std::string_view path, std::string_view name, std::uint32_t number);
   // The next size query (data == nullptr) of this value is answered as usual,
-  // then the value's bytes are replaced: it grows before the data query.
+  // then the value's bytes are replaced (UTF-8 for a text value, as with
+  // SetValue): it grows before the data query.
   void GrowAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
+  // The same with newBytes kept exactly as given, whatever the type.
+  void GrowRawAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
   // The next size query of this value answers size instead of the stored
   // bytes' count: a value larger than any buffer the program can make.
   void ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name, std::uint32_t size);
@@ -115,8 +125,9 @@ class SimulatedMachine final : public WindowsApi {
   // Every path on the machine (in its stored spelling), sorted.
   std::vector<std::string> Files() const;
 
-  // WinExec then answers result whatever the command (it still records it).
-  void AnswerWinExecWith(std::uint32_t result) { winExecAnswer_ = result; }
+  // StartProgram then answers error whatever the command (0: started; it
+  // still records the command).
+  void AnswerStartsWith(Status error) { startAnswer_ = error; }
 
   // What the program at path (as the command names it, or as found in the
   // Windows folders) does when StartWatched starts it.
@@ -148,8 +159,8 @@ class SimulatedMachine final : public WindowsApi {
   void SetLocalTime(const LocalTime& time) { localTime_ = time; }
 
   // --- Work left for the restart ---
-  // Adds texts (each with its NUL) at the end of a REG_MULTI_SZ value, before
-  // the NUL that closes the list, as MoveFileExA adds a pair to
+  // Adds texts (UTF-8, each with its NUL) at the end of a REG_MULTI_SZ
+  // value, before the NUL that closes the list, as MoveFileExW adds a pair to
   // PendingFileRenameOperations; a missing value is made.
   void AppendToMultiText(std::string_view path, std::string_view name, std::string_view texts);
   // Every data query (data != nullptr) of this value first adds texts to
@@ -158,16 +169,16 @@ class SimulatedMachine final : public WindowsApi {
   void GrowAtEveryDataQuery(std::string_view path, std::string_view name, std::string texts);
   // Every query of this value then fails with status.
   void FailValueQueriesWith(std::string_view path, std::string_view name, Status status);
-  // GetTempPathA's folder, with its trailing backslash.
+  // GetTempPathW's folder, with its trailing backslash.
   void SetTempPath(std::string_view folder) { tempPath_ = folder; }
-  // GetTempPathA then answers 0.
+  // GetTempPathW then answers 0.
   void FailTempPath() { tempPath_.reset(); }
   // Moves the simulated clock on by ms, letting the processes due end (a
   // wait moves it too), as if time passed while nobody waited.
   void AdvanceClock(std::uint32_t ms);
 
   void SetWindowsDirectory(std::string_view directory) { windowsDirectory_ = directory; }
-  // GetWindowsDirectoryA then answers 0.
+  // GetWindowsDirectoryW then answers 0.
   void FailWindowsDirectory() { windowsDirectory_.reset(); }
 
   // --- The uninstall command's program ---
@@ -227,10 +238,23 @@ class SimulatedMachine final : public WindowsApi {
   const std::vector<SentMessage>& SentMessages() const { return sentMessages_; }
   const std::vector<ProcessWaitCall>& ProcessWaits() const { return processWaits_; }
 
+  // --- The ANSI code page ---
+  // The machine's ANSI code page: 1252 unless set; 932 is the other one
+  // the tests use. No call of the interface depends on it (they all take
+  // UTF-16 at Windows' side); it is there to tell what an ANSI ("A")
+  // function would have made of a text.
+  void SetAnsiCodePage(std::uint32_t codePage) { ansiCodePage_ = codePage; }
+  std::uint32_t AnsiCodePage() const { return ansiCodePage_; }
+  // text as it comes back through the code page: each character the code
+  // page lacks becomes "?". The scripts the tests use: 1252 holds ASCII
+  // and Latin-1; 932 ASCII, the kana, the CJK ideographs, and Greek and
+  // Cyrillic letters without accents.
+  std::string ThroughAnsiCodePage(std::string_view text) const;
+
   // --- Reading back ------------------------------------------------------
   // The paths of the keys open now, one entry per open handle.
   std::vector<std::string> OpenKeys() const;
-  // WinExec's starts.
+  // StartProgram's starts.
   const std::vector<ProcessStart>& ProcessStarts() const { return processStarts_; }
   const std::vector<WatchedStartCall>& WatchedStarts() const { return watchedStarts_; }
   const std::vector<WaitCall>& Waits() const { return waits_; }
@@ -243,7 +267,7 @@ class SimulatedMachine final : public WindowsApi {
   const std::vector<WindowPosCall>& WindowPosCalls() const { return windowPosCalls_; }
   // Paths handed to RemoveFile, whether or not the deletion worked.
   const std::vector<std::string>& RemoveFileCalls() const { return removeFileCalls_; }
-  // Every path handed to RegOpenKeyExA, in order.
+  // Every path handed to RegOpenKeyExW, in order.
   const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
   // Every call made through the interface, by name, in order.
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -252,13 +276,13 @@ class SimulatedMachine final : public WindowsApi {
   std::string DumpRegistry() const;
 
   // --- WindowsApi --------------------------------------------------------
-  Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+  Status RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options,
                        std::uint32_t samDesired, RegKey* result) override;
-  Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+  Status RegQueryValueExW(RegKey key, const char* valueName, std::uint32_t* reserved,
                           std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) override;
   Status RegCloseKey(RegKey key) override;
-  std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) override;
-  std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+  Status StartProgram(const char* cmdLine, std::uint32_t cmdShow) override;
+  std::uint32_t GetWindowsDirectoryW(char* buffer, std::uint32_t size) override;
   bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
                     std::uint32_t flags) override;
   bool PlainFileExists(const char* path) override;
@@ -267,16 +291,16 @@ class SimulatedMachine final : public WindowsApi {
   WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
   WatchedProcesses ListWatchedProcesses(ProcessWatch watch) override;
   void CloseWatch(ProcessWatch watch) override;
-  Status OpenLogFile(const char* path, LogFile* log) override;
+  Status OpenLogFile(const char* path, LogFile* log, bool* created) override;
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
 
   // --- Work left for the restart ---
-  std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
+  std::uint32_t GetTempPathW(std::uint32_t size, char* buffer) override;
 
   // --- The uninstall command's program ---
-  std::uint32_t GetFileAttributesA(const char* path) override;
+  std::uint32_t GetFileAttributesW(const char* path) override;
   ProgramFolders GetProgramFolders() override;
 
   // --- Comparing names as the file system does ---
@@ -344,7 +368,7 @@ class SimulatedMachine final : public WindowsApi {
   const File* FindFile(std::string_view path) const;
   // Whether a folder exists: a directory entry, or implied by a file below.
   bool FolderExists(std::string_view folder) const;
-  // The program that a command line names, as CreateProcessA finds it: its
+  // The program that a command line names, as CreateProcessW finds it: its
   // path as found, or none.
   std::optional<std::string> FindProgram(const std::string& command) const;
   // The path a program is found at for a candidate name, or none.
@@ -368,7 +392,7 @@ class SimulatedMachine final : public WindowsApi {
   std::string programFolder_ = "C:\\Setup";
   std::string currentFolder_ = "C:\\Setup";
   std::string path_;
-  std::optional<std::uint32_t> winExecAnswer_;
+  std::optional<Status> startAnswer_;
   std::vector<ProcessStart> processStarts_;
   std::map<std::string, ProgramBehaviour, CaseInsensitiveLess> behaviours_;
   std::optional<Status> watchedStartError_;
@@ -414,6 +438,8 @@ class SimulatedMachine final : public WindowsApi {
   std::optional<Status> runningListError_;
   std::vector<SentMessage> sentMessages_;
   std::vector<ProcessWaitCall> processWaits_;
+
+  std::uint32_t ansiCodePage_ = 1252;
 };
 
 }  // namespace tamsel

@@ -1,12 +1,14 @@
-// The real calls. Each method passes its arguments through unchanged; the
-// handles cross the interface as their bits, and the registry functions'
-// status is their return value (they do not set the thread's last error).
-// The watched start and its wait are in win32_watch.cpp.
+// The real calls, the W functions only. Texts cross the interface as UTF-8
+// and are converted here, at the call (platform/wide_text.h); everything
+// else passes through unchanged. The handles cross the interface as their
+// bits, and the registry functions' status is their return value (they do
+// not set the thread's last error). The watched start and its wait are in
+// win32_watch.cpp.
 #include "platform/win32_api.h"
 
 #include <windows.h>
 
-#include "platform/utf16.h"
+#include "platform/wide_text.h"
 
 namespace tamsel {
 
@@ -31,23 +33,25 @@ void BackFromDword(std::uint32_t* value, DWORD local) {
 
 }  // namespace
 
-Status Win32Api::RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+Status Win32Api::RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options,
                                std::uint32_t samDesired, RegKey* result) {
   HKEY opened = nullptr;
-  const LONG status = ::RegOpenKeyExA(ToHkey(root), subKey, options, samDesired, &opened);
+  WideText name(subKey);
+  const LONG status = ::RegOpenKeyExW(ToHkey(root), name.Get(), options, samDesired, &opened);
   if (result != nullptr) {
     *result = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
   }
   return static_cast<Status>(status);
 }
 
-Status Win32Api::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+Status Win32Api::RegQueryValueExW(RegKey key, const char* valueName, std::uint32_t* reserved,
                                   std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
   DWORD reservedLocal = 0;
   DWORD typeLocal = 0;
   DWORD sizeLocal = 0;
+  WideText name(valueName);
   const LONG status =
-      ::RegQueryValueExA(ToHkey(key), valueName, ThroughDword(reserved, reservedLocal),
+      ::RegQueryValueExW(ToHkey(key), name.Get(), ThroughDword(reserved, reservedLocal),
                          ThroughDword(type, typeLocal), data, ThroughDword(size, sizeLocal));
   BackFromDword(type, typeLocal);
   BackFromDword(size, sizeLocal);
@@ -56,12 +60,30 @@ Status Win32Api::RegQueryValueExA(RegKey key, const char* valueName, std::uint32
 
 Status Win32Api::RegCloseKey(RegKey key) { return static_cast<Status>(::RegCloseKey(ToHkey(key))); }
 
-std::uint32_t Win32Api::WinExec(const char* cmdLine, std::uint32_t cmdShow) {
-  return ::WinExec(cmdLine, cmdShow);
-}
-
-std::uint32_t Win32Api::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
-  return ::GetWindowsDirectoryA(buffer, size);
+// WinExec, which takes ANSI text only, is reproduced here and in
+// StartWatched (win32_watch.cpp) for UTF-16: CreateProcessW with no
+// application name, so the program is looked for in the same places; no
+// handles inherited, the same environment and current folder; the first
+// window shown with cmdShow (STARTF_USESHOWWINDOW); and, here, the call
+// back once the program waits for input, at most 30 s later. A failure is
+// CreateProcessW's error, the one WinExec passed on (2, 3, ...).
+Status Win32Api::StartProgram(const char* cmdLine, std::uint32_t cmdShow) {
+  // How long WinExec gives a started program to come up.
+  constexpr DWORD kInputIdleMs = 30000;
+  WideText commandLine(cmdLine);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(cmdShow);
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessW(nullptr, commandLine.Get(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+    return static_cast<Status>(::GetLastError());
+  }
+  ::WaitForInputIdle(started.hProcess, kInputIdleMs);
+  ::CloseHandle(started.hThread);
+  ::CloseHandle(started.hProcess);
+  return kErrorSuccess;
 }
 
 bool Win32Api::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx,
@@ -70,7 +92,7 @@ bool Win32Api::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x
 }
 
 bool Win32Api::PlainFileExists(const char* path) {
-  const DWORD attributes = ::GetFileAttributesA(path);
+  const DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   constexpr DWORD kNotPlain =
       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
@@ -78,18 +100,23 @@ bool Win32Api::PlainFileExists(const char* path) {
 }
 
 Status Win32Api::RemoveFile(const char* path) {
-  if (::DeleteFileA(path) != FALSE) return kErrorSuccess;
+  WideText name(path);
+  if (::DeleteFileW(name.Get()) != FALSE) return kErrorSuccess;
   return static_cast<Status>(::GetLastError());
 }
 
 // The log is opened for appending only: each WriteFile then lands at the
 // file's end as one piece, also when another program appends to the same
 // file at the same time, and nothing already there can be overwritten.
-Status Win32Api::OpenLogFile(const char* path, LogFile* log) {
-  const HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+Status Win32Api::OpenLogFile(const char* path, LogFile* log, bool* created) {
+  WideText name(path);
+  const HANDLE file = ::CreateFileW(name.Get(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   const bool opened = file != INVALID_HANDLE_VALUE;
-  const Status status = opened ? kErrorSuccess : static_cast<Status>(::GetLastError());
+  // OPEN_ALWAYS tells an existing file by this error, set also on success.
+  const DWORD error = ::GetLastError();
+  const Status status = opened ? kErrorSuccess : static_cast<Status>(error);
+  if (created != nullptr) *created = opened && error != ERROR_ALREADY_EXISTS;
   if (log != nullptr) {
     *log = opened ? reinterpret_cast<LogFile>(file) : 0;
   } else if (opened) {
@@ -120,55 +147,76 @@ LocalTime Win32Api::GetLocalTime() {
                    now.wMilliseconds};
 }
 
-// --- Work left for the restart ---------------------------------------------
-
-std::uint32_t Win32Api::GetTempPathA(std::uint32_t size, char* buffer) { return ::GetTempPathA(size, buffer); }
-
-// --- The uninstall command's program ----------------------------------------
-
-std::uint32_t Win32Api::GetFileAttributesA(const char* path) { return ::GetFileAttributesA(path); }
-
 namespace {
 
 // The longest answer taken: the longest path and the longest variable.
 constexpr DWORD kLongestAnswer = 32767;
 
-// One call's answer as text: call(buffer, size) answers the characters it
+// One call's answer as UTF-8: call(buffer, size) answers the characters it
 // wrote, or 0 or a larger number when it failed or did not fit; both give
 // "". One function for all of them, not a template: the program stays
 // small.
-std::string Answer(DWORD (*call)(char* buffer, DWORD size)) {
+std::string Answer(DWORD (*call)(wchar_t* buffer, DWORD size)) {
   // Outside the stack, and taking no room in the program's file.
-  static char buffer[kLongestAnswer + 1];
-  const DWORD length = call(buffer, sizeof buffer);
-  return length <= kLongestAnswer ? std::string(buffer, length) : std::string();
+  static wchar_t buffer[kLongestAnswer + 1];
+  const DWORD length = call(buffer, kLongestAnswer + 1);
+  return length <= kLongestAnswer ? FromWide(buffer, length) : std::string();
+}
+
+// A folder's answer in the callers' buffer: the bytes written, NUL not
+// counted; when it does not fit, the size needed, NUL counted, and nothing
+// written; no folder ("") is 0.
+std::uint32_t AnswerInto(const std::string& folder, char* buffer, std::uint32_t size) {
+  const auto length = static_cast<std::uint32_t>(folder.size());
+  if (length == 0) return 0;
+  if (buffer == nullptr || size <= length) return length + 1;
+  folder.copy(buffer, length);
+  buffer[length] = '\0';
+  return length;
 }
 
 }  // namespace
 
+std::uint32_t Win32Api::GetWindowsDirectoryW(char* buffer, std::uint32_t size) {
+  return AnswerInto(Answer([](wchar_t* into, DWORD room) -> DWORD { return ::GetWindowsDirectoryW(into, room); }),
+                    buffer, size);
+}
+
+// --- Work left for the restart ---------------------------------------------
+
+std::uint32_t Win32Api::GetTempPathW(std::uint32_t size, char* buffer) {
+  return AnswerInto(Answer([](wchar_t* into, DWORD room) -> DWORD { return ::GetTempPathW(room, into); }), buffer,
+                    size);
+}
+
+// --- The uninstall command's program ----------------------------------------
+
+std::uint32_t Win32Api::GetFileAttributesW(const char* path) {
+  WideText name(path);
+  return ::GetFileAttributesW(name.Get());
+}
+
 ProgramFolders Win32Api::GetProgramFolders() {
   ProgramFolders folders;
-  folders.program = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetModuleFileNameA(nullptr, buffer, size); });
-  // GetModuleFileNameA fills the whole buffer when the path is longer: the
+  folders.program = Answer([](wchar_t* buffer, DWORD size) -> DWORD { return ::GetModuleFileNameW(nullptr, buffer, size); });
+  // GetModuleFileNameW fills the whole buffer when the path is longer: the
   // answer then counts as too long above. The folder is what comes before
   // the last backslash.
   const auto cut = folders.program.find_last_of('\\');
   folders.program.resize(cut == std::string::npos ? 0 : cut);
-  folders.current = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetCurrentDirectoryA(size, buffer); });
-  folders.system = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetSystemDirectoryA(buffer, size); });
-  folders.windows = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetWindowsDirectoryA(buffer, size); });
-  folders.path = Answer([](char* buffer, DWORD size) -> DWORD { return ::GetEnvironmentVariableA("PATH", buffer, size); });
+  folders.current = Answer([](wchar_t* buffer, DWORD size) -> DWORD { return ::GetCurrentDirectoryW(size, buffer); });
+  folders.system = Answer([](wchar_t* buffer, DWORD size) -> DWORD { return ::GetSystemDirectoryW(buffer, size); });
+  folders.windows = Answer([](wchar_t* buffer, DWORD size) -> DWORD { return ::GetWindowsDirectoryW(buffer, size); });
+  folders.path = Answer([](wchar_t* buffer, DWORD size) -> DWORD { return ::GetEnvironmentVariableW(L"PATH", buffer, size); });
   return folders;
 }
 
 // --- Comparing names as the file system does ----------------------------------
 
 int Win32Api::CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) {
-  const std::u16string wideA = Utf8ToUtf16(a);
-  const std::u16string wideB = Utf8ToUtf16(b);
-  return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(wideA.data()), static_cast<int>(wideA.size()),
-                                reinterpret_cast<const wchar_t*>(wideB.data()), static_cast<int>(wideB.size()),
-                                ignoreCase ? TRUE : FALSE);
+  WideText wideA(a);
+  WideText wideB(b);
+  return ::CompareStringOrdinal(wideA.Get(), wideA.Length(), wideB.Get(), wideB.Length(), ignoreCase ? TRUE : FALSE);
 }
 
 }  // namespace tamsel

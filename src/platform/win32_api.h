@@ -10,13 +10,13 @@ namespace tamsel {
 
 class Win32Api final : public WindowsApi {
  public:
-  Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+  Status RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options,
                        std::uint32_t samDesired, RegKey* result) override;
-  Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+  Status RegQueryValueExW(RegKey key, const char* valueName, std::uint32_t* reserved,
                           std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) override;
   Status RegCloseKey(RegKey key) override;
-  std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) override;
-  std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+  Status StartProgram(const char* cmdLine, std::uint32_t cmdShow) override;
+  std::uint32_t GetWindowsDirectoryW(char* buffer, std::uint32_t size) override;
   bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
                     std::uint32_t flags) override;
   bool PlainFileExists(const char* path) override;
@@ -25,15 +25,15 @@ class Win32Api final : public WindowsApi {
   WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
   WatchedProcesses ListWatchedProcesses(ProcessWatch watch) override;
   void CloseWatch(ProcessWatch watch) override;
-  Status OpenLogFile(const char* path, LogFile* log) override;
+  Status OpenLogFile(const char* path, LogFile* log, bool* created) override;
   Status AppendLogFile(LogFile log, const char* bytes, std::uint32_t size) override;
   void CloseLogFile(LogFile log) override;
   LocalTime GetLocalTime() override;
 
   // --- Work left for the restart ---
-  std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) override;
+  std::uint32_t GetTempPathW(std::uint32_t size, char* buffer) override;
   // --- The uninstall command's program ---
-  std::uint32_t GetFileAttributesA(const char* path) override;
+  std::uint32_t GetFileAttributesW(const char* path) override;
   ProgramFolders GetProgramFolders() override;
 
   // --- Comparing names as the file system does ---

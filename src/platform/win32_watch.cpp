@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/unique_handle.h"
+#include "platform/wide_text.h"
 
 namespace tamsel {
 
@@ -63,7 +64,7 @@ DWORD WINAPI WaitUntilJobEmpty(void* parameter) {
 // waiting thread. 0 when the whole tree is followed from now on; otherwise
 // the error of the step that failed, and the watch holds the process alone.
 Status FollowTree(Watch& watch) {
-  UniqueHandle job(::CreateJobObjectA(nullptr, nullptr));
+  UniqueHandle job(::CreateJobObjectW(nullptr, nullptr));
   if (!job) return LastError();
   UniqueHandle port(::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
   if (!port) return LastError();
@@ -87,7 +88,7 @@ Status FollowTree(Watch& watch) {
 
   // From here on the process is in the job; should the waiting thread not
   // come about, the process alone is waited for after all.
-  UniqueHandle jobEmpty(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  UniqueHandle jobEmpty(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!jobEmpty) return LastError();
   watch.job = std::move(job);
   watch.port = std::move(port);
@@ -107,14 +108,14 @@ Status FollowTree(Watch& watch) {
 // in quitCode, for the caller to pass on, rather than acted on.
 void HandleWaitingMessages(bool& quitSeen, WPARAM& quitCode) {
   MSG message{};
-  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       quitSeen = true;
       quitCode = message.wParam;
       continue;
     }
     ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
+    ::DispatchMessageW(&message);
   }
 }
 
@@ -124,14 +125,15 @@ WatchedStart Win32Api::StartWatched(const char* cmdLine, std::uint32_t cmdShow) 
   Watch* watch = new (std::nothrow) Watch;
   if (watch == nullptr) return WatchedStart{ERROR_NOT_ENOUGH_MEMORY, 0, false, kErrorSuccess};
 
-  // CreateProcessA may write into the command line it is given.
-  std::string commandLine(cmdLine != nullptr ? cmdLine : "");
-  STARTUPINFOA startup{};
+  // Started as StartProgram starts a program (win32_api.cpp), suspended.
+  // CreateProcessW may write into the command line it is given: a copy.
+  WideText commandLine(cmdLine);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = static_cast<WORD>(cmdShow);
   PROCESS_INFORMATION started{};
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+  if (!::CreateProcessW(nullptr, commandLine.Get(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                         nullptr, nullptr, &startup, &started)) {
     const Status error = LastError();
     delete watch;
@@ -196,8 +198,8 @@ WaitResult Win32Api::WaitWatched(ProcessWatch watchHandle, std::uint32_t timeout
 
 namespace {
 
-// Room for a process's image path, NUL counted: a longer one is reported
-// with QueryFullProcessImageNameA's error (122) rather than cut.
+// Room for a process's image path in characters, NUL counted: a longer one
+// is reported with QueryFullProcessImageNameW's error (122) rather than cut.
 constexpr DWORD kImagePathRoom = 1024;
 // Room for the ids of a job's processes. An uninstaller's tree that had
 // more would be reported with the query's error (234), not cut short.
@@ -205,10 +207,10 @@ constexpr DWORD kJobIdRoom = 256;
 
 // The full path of the program a process runs, or why it is not known.
 void ReadImagePath(HANDLE process, WatchedProcess& answer) {
-  char path[kImagePathRoom];
+  wchar_t path[kImagePathRoom];
   DWORD size = kImagePathRoom;
-  if (::QueryFullProcessImageNameA(process, 0, path, &size)) {
-    answer.imagePath.assign(path, size);
+  if (::QueryFullProcessImageNameW(process, 0, path, &size)) {
+    answer.imagePath = FromWide(path, size);
   } else {
     answer.error = LastError();
   }

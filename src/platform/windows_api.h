@@ -2,7 +2,11 @@
 //
 // The methods carry the Win32 names and argument meanings, status codes and
 // constants of the calls they stand for, so the logic reads like the Win32
-// program it is. Two implementations exist: Win32Api (the real calls, only
+// program it is. Every text that crosses this interface is UTF-8: names,
+// paths, command lines and folders (the real implementation converts them
+// to and from UTF-16 and calls only the W functions). The one exception is
+// a registry value's data, which comes as the bytes Windows stores (UTF-16
+// for text types); src/registry turns it into UTF-8. Two implementations exist: Win32Api (the real calls, only
 // built for Windows) and SimulatedMachine (an in-memory Windows used by the
 // native tests, built everywhere).
 #pragma once
@@ -27,7 +31,9 @@ inline constexpr Status kErrorFileNotFound = 2;
 inline constexpr Status kErrorPathNotFound = 3;
 inline constexpr Status kErrorAccessDenied = 5;
 inline constexpr Status kErrorInvalidHandle = 6;
+inline constexpr Status kErrorNotEnoughMemory = 8;
 inline constexpr Status kErrorInvalidParameter = 87;
+inline constexpr Status kErrorBadExeFormat = 193;
 inline constexpr Status kErrorMoreData = 234;
 
 // HKEY_LOCAL_MACHINE: (HKEY)(LONG)0x80000002, sign-extended to pointer width.
@@ -53,9 +59,7 @@ inline constexpr std::uint32_t kRegDword = 4;
 // A list of NUL-terminated texts, closed by one more NUL.
 inline constexpr std::uint32_t kRegMultiSz = 7;
 
-// WinExec: the program counts a result above this, compared as signed, as
-// started (Windows answers 33 for a program it started).
-inline constexpr std::uint32_t kWinExecStartedAbove = 32;
+// ShowWindow's command for a started program's first window.
 inline constexpr std::uint32_t kSwShowNormal = 1;
 
 // SetWindowPos.
@@ -76,7 +80,7 @@ using ProcessWatch = std::uintptr_t;
 inline constexpr std::uint32_t kInfiniteWait = 0xFFFFFFFFu;
 
 struct WatchedStart {
-  // 0: the command runs and watch is set. Otherwise CreateProcessA's error
+  // 0: the command runs and watch is set. Otherwise CreateProcessW's error
   // code (2 no such program, 3 no such folder, ...) and nothing runs.
   Status error = kErrorSuccess;
   ProcessWatch watch = 0;
@@ -108,7 +112,7 @@ struct WatchedProcess {
   std::uint32_t id = 0;
   // 0: imagePath is the full path of the process's program. Otherwise the
   // error of OpenProcess (5: not allowed to look at it; 87: it has ended
-  // since it was listed) or of QueryFullProcessImageNameA, and imagePath
+  // since it was listed) or of QueryFullProcessImageNameW, and imagePath
   // is empty.
   Status error = kErrorSuccess;
   std::string imagePath;
@@ -137,15 +141,15 @@ inline constexpr std::uint32_t kFileAttributeSystem = 0x04;
 inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr std::uint32_t kFileAttributeArchive = 0x20;
 inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
-// GetFileAttributesA's answer when nothing is there.
+// GetFileAttributesW's answer when nothing is there.
 inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
 
-// Where CreateProcessA looks for a program named without a folder, as the
+// Where CreateProcessW looks for a program named without a folder, as the
 // calls that name these folders answer: the folder of this program's own
-// file (GetModuleFileNameA), the current folder (GetCurrentDirectoryA), the
-// system folder (GetSystemDirectoryA), the Windows folder
-// (GetWindowsDirectoryA) and the PATH variable as it is
-// (GetEnvironmentVariableA). Each is empty when its call fails or its
+// file (GetModuleFileNameW), the current folder (GetCurrentDirectoryW), the
+// system folder (GetSystemDirectoryW), the Windows folder
+// (GetWindowsDirectoryW) and the PATH variable as it is
+// (GetEnvironmentVariableW). Each is empty when its call fails or its
 // answer is longer than 32767 characters. Folders come as the calls give
 // them: without a trailing backslash, but for a drive's root ("C:\").
 struct ProgramFolders {
@@ -207,36 +211,41 @@ class WindowsApi {
   WindowsApi& operator=(const WindowsApi&) = delete;
   virtual ~WindowsApi() = default;
 
-  // Opens root\subKey (ANSI path, names compared case-insensitively) with the
-  // access rights in samDesired. 0: *result is the open key. 2: the key does
-  // not exist. 5: a right in samDesired is not granted. On any failure
-  // *result is 0.
-  virtual Status RegOpenKeyExA(RegKey root, const char* subKey, std::uint32_t options,
+  // Opens root\subKey (UTF-8 path, names compared as Windows compares
+  // them, letter case aside) with the access rights in samDesired. 0:
+  // *result is the open key. 2: the key does not exist. 5: a right in
+  // samDesired is not granted. On any failure *result is 0.
+  virtual Status RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options,
                                std::uint32_t samDesired, RegKey* result) = 0;
 
-  // Queries a value of an open key. With data == nullptr: 0, and *type and
-  // *size (bytes the data needs) are filled. With a buffer: 0 when the data
-  // fits in *size bytes (it is copied, *size becomes the bytes written; text
-  // stored without its NUL gets one after it when the buffer has room, not
-  // counted in *size);
+  // Queries a value (UTF-8 name) of an open key; the data are the bytes
+  // Windows keeps, UTF-16 little-endian for REG_SZ, REG_EXPAND_SZ and
+  // REG_MULTI_SZ, and every size counts bytes. With data == nullptr: 0,
+  // and *type and *size (bytes the data needs) are filled. With a buffer:
+  // 0 when the data fits in *size bytes (it is copied, *size becomes the
+  // bytes written; text stored without its NUL gets one after it when the
+  // buffer has room, not counted in *size);
   // 234 when it does not (*size becomes the bytes needed, nothing is written
   // past the size given). 2: no such value. 6: the handle is 0 or not open.
-  virtual Status RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+  virtual Status RegQueryValueExW(RegKey key, const char* valueName, std::uint32_t* reserved,
                                   std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) = 0;
 
   // Closes an open key: 0. A handle of 0 or one not open: 6.
   virtual Status RegCloseKey(RegKey key) = 0;
 
-  // Starts the program named at the head of cmdLine without waiting for it.
-  // Above 31: started. 2: no such program or folder, or an empty command
-  // (Windows may answer 3 for a missing folder). Other values of 31 or less:
-  // other failures.
-  virtual std::uint32_t WinExec(const char* cmdLine, std::uint32_t cmdShow) = 0;
+  // Starts the program named at the head of cmdLine (UTF-8) without
+  // waiting for it, its first window shown with cmdShow, as WinExec did:
+  // the program looked for where CreateProcessW looks, and the call back
+  // once the program waits for input (at most 30 s). 0: started.
+  // Otherwise CreateProcessW's error: 2 no such program or an empty
+  // command, 3 no such folder, others for other failures.
+  virtual Status StartProgram(const char* cmdLine, std::uint32_t cmdShow) = 0;
 
-  // Writes the Windows directory (no trailing backslash) and a NUL into
-  // buffer. Fits: the characters written, NUL not counted. Too long for
-  // size: the size needed, NUL counted, and buffer untouched. Failure: 0.
-  virtual std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) = 0;
+  // Writes the Windows directory (UTF-8, no trailing backslash) and a NUL
+  // into buffer. Fits: the bytes written, NUL not counted. Too long for
+  // size: the size needed in bytes, NUL counted, and buffer untouched.
+  // Failure: 0.
+  virtual std::uint32_t GetWindowsDirectoryW(char* buffer, std::uint32_t size) = 0;
 
   // Changes a window's size, position and place in the stacking order.
   // true on success, false otherwise.
@@ -244,17 +253,17 @@ class WindowsApi {
                             int cy, std::uint32_t flags) = 0;
 
   // true when a file that is neither hidden, system nor a directory exists
-  // at exactly path (read-only and archive files count); false otherwise.
+  // at exactly path (UTF-8; read-only and archive files count); false otherwise.
   virtual bool PlainFileExists(const char* path) = 0;
 
-  // Deletes the file at path: 0 on success; otherwise the Windows error code
+  // Deletes the file at path (UTF-8): 0 on success; otherwise the Windows error code
   // (2 missing, 3 its folder missing, 5 read-only, a directory or in use).
   virtual Status RemoveFile(const char* path) = 0;
 
   // --- Waiting for the uninstall command --------------------------------
 
-  // Starts cmdLine as WinExec does (the program at its head, shown with
-  // cmdShow, not waited for), but through CreateProcessA: suspended, inside
+  // Starts cmdLine (UTF-8) as StartProgram does (the program at its head,
+  // shown with cmdShow), but through CreateProcessW: suspended, inside
   // a new job object whose completion port reports when no process is left
   // in it, then resumed. See WatchedStart for the answers.
   virtual WatchedStart StartWatched(const char* cmdLine, std::uint32_t cmdShow) = 0;
@@ -268,7 +277,7 @@ class WindowsApi {
   // Lists the processes the watch still covers, in the job's order: each
   // id from QueryInformationJobObject (JobObjectBasicProcessIdList), its
   // program's path from OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION)
-  // and QueryFullProcessImageNameA. A watch of 0: 6.
+  // and QueryFullProcessImageNameW, as UTF-8. A watch of 0: 6.
   virtual WatchedProcesses ListWatchedProcesses(ProcessWatch watch) = 0;
 
   // Closes the watch's handles; the processes go on. A watch of 0: nothing.
@@ -276,10 +285,12 @@ class WindowsApi {
 
   // --- The run's log -----------------------------------------------------
 
-  // Opens path for appending: created when missing, never truncated, and
-  // shared so that another writer can append to it at the same time. 0:
-  // *log is the open file. Otherwise the Windows error code, and *log is 0.
-  virtual Status OpenLogFile(const char* path, LogFile* log) = 0;
+  // Opens path (UTF-8) for appending: created when missing, never
+  // truncated, and shared so that another writer can append to it at the
+  // same time. 0: *log is the open file, and *created tells whether this
+  // call made it (it did not exist before). Otherwise the Windows error
+  // code, *log is 0 and *created false.
+  virtual Status OpenLogFile(const char* path, LogFile* log, bool* created) = 0;
 
   // Appends size bytes at the file's end in one write, so that lines of
   // two writers never mix: 0, or the Windows error code.
@@ -293,19 +304,19 @@ class WindowsApi {
 
   // --- Work left for the restart ---------------------------------------
 
-  // Writes the temporary folder (with its trailing backslash) and a NUL
-  // into buffer. Fits: the characters written, NUL not counted. Too long
-  // for size (also size 0 with no buffer): the size needed, NUL counted,
-  // and nothing written past size. Failure: 0. The answer is at most
-  // MAX_PATH + 1 (261).
-  virtual std::uint32_t GetTempPathA(std::uint32_t size, char* buffer) = 0;
+  // Writes the temporary folder (UTF-8, with its trailing backslash) and a
+  // NUL into buffer. Fits: the bytes written, NUL not counted. Too long
+  // for size (also size 0 with no buffer): the size needed in bytes, NUL
+  // counted, and nothing written past size. Failure: 0. The folder is at
+  // most MAX_PATH characters, 3 UTF-8 bytes each at most.
+  virtual std::uint32_t GetTempPathW(std::uint32_t size, char* buffer) = 0;
 
   // --- The uninstall command's program ---------------------------------
 
-  // The attributes of the file or folder at path (a relative path counts
+  // The attributes of the file or folder at path (UTF-8; a relative path counts
   // from the current folder; letter case does not matter), or
   // kInvalidFileAttributes when nothing is there or it cannot be looked at.
-  virtual std::uint32_t GetFileAttributesA(const char* path) = 0;
+  virtual std::uint32_t GetFileAttributesW(const char* path) = 0;
 
   // The folders a program named without a folder is looked for in; see
   // ProgramFolders.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "registry/machine_key.h"
+#include "registry/registry_text.h"
 
 namespace tamsel {
 namespace {
@@ -26,7 +27,7 @@ Unusable ReadValue(WindowsApi& api, RegKey key, const char* name, std::unique_pt
   std::uint32_t type = kRegNone;
   size = 0;
   bytes.reset();
-  Status status = api.RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
+  Status status = api.RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
   for (int attempt = 0;; ++attempt) {
     if (status == kErrorFileNotFound) {
       size = 0;
@@ -41,7 +42,7 @@ Unusable ReadValue(WindowsApi& api, RegKey key, const char* name, std::unique_pt
     const std::uint32_t allocated = size;
     bytes = MakeArray<char>(allocated);
     if (bytes == nullptr) return {name, " is too large to hold, in bytes (", allocated, true};
-    status = api.RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<std::uint8_t*>(bytes.get()), &size);
+    status = api.RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<std::uint8_t*>(bytes.get()), &size);
     if (status == kErrorMoreData) {
       // It grew since the size was asked: again, with the size it has now.
       bytes.reset();
@@ -107,7 +108,7 @@ void Sort(PendingOperation** items, std::size_t count) {
 
 bool PendingOperations::Read(WindowsApi& api) {
   ScopedKey key(api);
-  const Status opened = api.RegOpenKeyExA(kHkeyLocalMachine, kSessionManagerKeyPath.data(), 0, kKeyQueryValue,
+  const Status opened = api.RegOpenKeyExW(kHkeyLocalMachine, kSessionManagerKeyPath.data(), 0, kKeyQueryValue,
                                           key.out());
   if (opened != kErrorSuccess && opened != kErrorFileNotFound) {
     why_ = {"the Session Manager key", " did not open (status ", static_cast<std::uint32_t>(opened), true};
@@ -120,7 +121,9 @@ bool PendingOperations::Read(WindowsApi& api) {
     why_ = ReadValue(api, key.get(), kValueNames[value], bytes_[value], size);
     if (why_.subject != nullptr) return false;
     std::size_t count = 0;
-    if (!Texts(std::string_view(bytes_[value].get(), size), texts[value], count)) {
+    text_[value] = TextFromRegistry(bytes_[value].get(), size);
+    bytes_[value].reset();
+    if (!Texts(text_[value], texts[value], count)) {
       why_ = {kValueNames[value], " is not a list of pairs closed by two NULs"};
       return false;
     }

@@ -1,7 +1,7 @@
 // The work Windows is asked to do at the next restart: the pairs of texts in
 // PendingFileRenameOperations and PendingFileRenameOperations2 (REG_MULTI_SZ)
 // of HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Session Manager, as
-// MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT writes them: a source path in
+// MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT writes them: a source path in
 // the "\??\C:\..." form, then its target: empty to delete the source, a
 // path to rename it to, with a leading "!" to replace a file that exists.
 //
@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/windows_api.h"
@@ -38,8 +39,8 @@ struct Unusable {
   bool numbered = false;
 };
 
-// Both values as read at one moment. The pairs point into the read bytes,
-// which live as long as the reading.
+// Both values as read at one moment. The pairs point into the values' text
+// (UTF-8), which lives as long as the reading.
 class PendingOperations {
  public:
   // Reads both values (a missing key or value holds no pairs) with the key
@@ -59,7 +60,9 @@ class PendingOperations {
   void MarkNewSince(const PendingOperations& earlier);
 
  private:
+  // Each value's data as read, then as text.
   std::unique_ptr<char[]> bytes_[2];
+  std::string text_[2];
   std::unique_ptr<PendingOperation[]> pairs_;
   // The pairs sorted by source, target and place in the values.
   std::unique_ptr<PendingOperation*[]> sorted_;

@@ -12,7 +12,7 @@ FindOutcome FrmTamsel::FindPreviousInstall() {
   FindOutcome answer;
   // Opened only to prove that the Uninstall key opens with the rights asked
   // for; the handle is left open for RunUninstallCommand to close.
-  const Status opened = api_.RegOpenKeyExA(kHkeyLocalMachine, std::string(kUninstallKeyPath).c_str(),
+  const Status opened = api_.RegOpenKeyExW(kHkeyLocalMachine, std::string(kUninstallKeyPath).c_str(),
                                            0, kMachineKeyAccess, &UninstallRootKey);
   if (opened != kErrorSuccess) {
     mod_.Log.Write({"Uninstall key did not open (status ", Decimal(opened), ")"});

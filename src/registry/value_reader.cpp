@@ -8,6 +8,7 @@
 
 #include "flow/mod_tamsel.h"
 #include "registry/machine_key.h"
+#include "registry/registry_text.h"
 
 namespace tamsel {
 namespace {
@@ -32,7 +33,7 @@ RegistryValue ModTamsel::ReadMachineValue(const std::string& keyPath, const std:
   ScopedKey key(api_);
   // A failed open leaves the handle 0; the query on it then fails and the
   // value stays empty.
-  status.opened = api_.RegOpenKeyExA(kHkeyLocalMachine, keyPath.c_str(), 0, kMachineKeyAccess, key.out());
+  status.opened = api_.RegOpenKeyExW(kHkeyLocalMachine, keyPath.c_str(), 0, kMachineKeyAccess, key.out());
   status.fetched = FetchKeyValue(key.get(), valueName, value);
   return value;
 }
@@ -40,7 +41,7 @@ RegistryValue ModTamsel::ReadMachineValue(const std::string& keyPath, const std:
 Status ModTamsel::FetchKeyValue(RegKey key, std::string valueName, RegistryValue& value) {
   std::uint32_t type = kRegNone;
   std::uint32_t size = 0;
-  Status status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, nullptr, &size);
+  Status status = api_.RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size);
   if (status != kErrorSuccess) return status;
 
   switch (type) {
@@ -51,12 +52,13 @@ Status ModTamsel::FetchKeyValue(RegKey key, std::string valueName, RegistryValue
       const std::uint32_t allocated = size;
       const std::unique_ptr<char[]> buffer(new (std::nothrow) char[allocated]);
       if (buffer == nullptr) break;
-      status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, AsBytes(buffer.get()), &size);
+      status = api_.RegQueryValueExW(key, valueName.c_str(), nullptr, &type, AsBytes(buffer.get()), &size);
       if (status == kErrorSuccess) {
         // The bytes written, up to a terminating NUL when there is one: a
         // text stored without its NUL comes back whole.
-        const std::string_view written(buffer.get(), std::min(size, allocated));
-        value = RegistryValue::Text(std::string(written.substr(0, written.find('\0'))));
+        std::string text = TextFromRegistry(buffer.get(), std::min(size, allocated));
+        text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+        value = RegistryValue::Text(std::move(text));
       } else {
         value = RegistryValue();
       }
@@ -68,7 +70,7 @@ Status ModTamsel::FetchKeyValue(RegKey key, std::string valueName, RegistryValue
       // answers "more data" instead of overrunning the number.
       std::uint8_t bytes[kDwordSize] = {};
       std::uint32_t dwordSize = kDwordSize;
-      status = api_.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, bytes, &dwordSize);
+      status = api_.RegQueryValueExW(key, valueName.c_str(), nullptr, &type, bytes, &dwordSize);
       if (status == kErrorSuccess) {
         const std::uint32_t raw = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
                                   (static_cast<std::uint32_t>(bytes[3]) << 24);

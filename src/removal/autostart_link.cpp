@@ -15,13 +15,13 @@ constexpr std::string_view kAutostartLinkBelowWindows = "Start Menu\\Programs\\S
 
 void FrmTamsel::RemoveAutostartLink() {
   const std::uint32_t length =
-      api_.GetWindowsDirectoryA(mod_.WindowsDirBuffer.data(), static_cast<std::uint32_t>(mod_.WindowsDirBuffer.size()));
+      api_.GetWindowsDirectoryW(mod_.WindowsDirBuffer.data(), static_cast<std::uint32_t>(mod_.WindowsDirBuffer.size()));
   // 0 is a failure, and a length that leaves no room for the terminator is
   // the size a longer directory would need: the buffer then holds no
   // directory, and a path built from it would point somewhere else (the
   // root of the current drive). Touch nothing then.
   if (length == 0 || length >= mod_.WindowsDirBuffer.size()) {
-    mod_.Log.Write({"shortcut not looked for: GetWindowsDirectoryA answered ", Decimal(length)});
+    mod_.Log.Write({"shortcut not looked for: GetWindowsDirectoryW answered ", Decimal(length)});
     return;
   }
 

@@ -100,7 +100,7 @@ std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_vie
         const std::size_t start = at + quoted;
         at = command.find(quoted ? '"' : ' ', start);
         const std::string path(command.substr(start, at - start));
-        const std::uint32_t attributes = api.GetFileAttributesA(path.c_str());
+        const std::uint32_t attributes = api.GetFileAttributesW(path.c_str());
         if (IsFullPath(path) && attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0) {
           add(FolderOf(path));
         }

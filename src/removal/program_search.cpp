@@ -28,7 +28,7 @@ bool At(Search& search, const std::string& path) {
   std::string& lookedFor = search.result.lookedFor;
   if (!lookedFor.empty()) lookedFor += ", ";
   lookedFor += Quoted(path);
-  const std::uint32_t attributes = search.api.GetFileAttributesA(path.c_str());
+  const std::uint32_t attributes = search.api.GetFileAttributesW(path.c_str());
   if (attributes == kInvalidFileAttributes || (attributes & kFileAttributeDirectory) != 0) return false;
   search.result.found = path;
   return true;

@@ -1,4 +1,4 @@
-// Which program an uninstall command names, looked for as CreateProcessA
+// Which program an uninstall command names, looked for as CreateProcessW
 // documents it, without starting anything: for /check, and for the log of
 // a start that failed because the program is not there.
 #pragma once

@@ -4,7 +4,6 @@
 // so the run then ends with 10 instead of 0. What an uninstaller schedules
 // in the temporary folder (its own copy there deletes itself this way) is
 // logged but changes nothing: no setup installs there.
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -26,19 +25,22 @@ std::string_view PlainPath(std::string_view path) {
   return path;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// Room for the temporary folder: GetTempPathW answers at most MAX_PATH + 1
+// characters, each at most three bytes in UTF-8, and a NUL.
+constexpr std::size_t kTemporaryFolderRoom = 3 * (kMaxPath + 1) + 1;
 
 // Whether path lies in folder (which ends with a backslash), letter case
-// aside. No folder: nothing lies in it.
-bool LiesIn(std::string_view path, std::string_view folder) {
+// aside as Windows sets it aside for file names. No folder: nothing lies
+// in it.
+bool LiesIn(WindowsApi& api, std::string_view path, std::string_view folder) {
   return !folder.empty() && path.size() > folder.size() &&
-         std::equal(folder.begin(), folder.end(), path.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
+         api.CompareStringOrdinal(path.substr(0, folder.size()), folder, true) == kCstrEqual;
 }
 
 // The temporary folder with its backslash, in buffer; "" when it is not
-// known. GetTempPathA answers at most MAX_PATH + 1 characters.
-std::string_view TemporaryFolder(WindowsApi& api, char (&buffer)[kMaxPath + 1]) {
-  const std::uint32_t length = api.GetTempPathA(sizeof buffer, buffer);
+// known.
+std::string_view TemporaryFolder(WindowsApi& api, char (&buffer)[kTemporaryFolderRoom]) {
+  const std::uint32_t length = api.GetTempPathW(sizeof buffer, buffer);
   return std::string_view(buffer, length < sizeof buffer ? length : 0);
 }
 
@@ -57,7 +59,7 @@ unsigned FrmTamsel::CheckRestartWork() {
 
   unsigned exitCode = kExitUninstallStarted;
   bool anyNew = false;
-  char buffer[kMaxPath + 1];
+  char buffer[kTemporaryFolderRoom];
   std::string_view temporary;
   for (std::size_t index = 0; index < after.Count(); ++index) {
     const PendingOperation& pair = after.At(index);
@@ -68,7 +70,8 @@ unsigned FrmTamsel::CheckRestartWork() {
     std::string_view target = pair.target;
     if (target.starts_with('!')) target.remove_prefix(1);
     target = PlainPath(target);
-    const bool harmless = LiesIn(source, temporary) && (pair.target.empty() || LiesIn(target, temporary));
+    const bool harmless =
+        LiesIn(api_, source, temporary) && (pair.target.empty() || LiesIn(api_, target, temporary));
     if (!harmless) exitCode = kExitRestartPending;
     // `delete "source"` or `replace "target" with "source"`.
     const bool replace = !pair.target.empty();

@@ -1,5 +1,5 @@
-// Starts the found entry's uninstall command: with WinExec, without waiting
-// for it; with /wait, watched, so that WaitForUninstall can wait for it.
+// Starts the found entry's uninstall command: as WinExec did, without
+// waiting for it; with /wait, watched, so that WaitForUninstall can wait for it.
 // With /check it only looks for the command's program.
 //
 // The command is, in this order: with /silent, the entry's
@@ -56,27 +56,23 @@ bool FrmTamsel::RunUninstallCommand() {
 
 // The command line runs as stored: no quoting, no expansion.
 bool FrmTamsel::StartUninstallCommand(const std::string& command, bool named) {
-  // WinExec's answer when it did not start the command (0 is one: out of
-  // memory), or CreateProcessA's error.
+  // CreateProcessW's error when the command did not start.
   Status error = kErrorSuccess;
-  bool started = false;
   if (!mod_.Switches.wait) {
-    const std::uint32_t code = api_.WinExec(command.c_str(), kSwShowNormal);
-    started = static_cast<std::int32_t>(code) > static_cast<std::int32_t>(kWinExecStartedAbove);
-    mod_.Log.Write({"WinExec \"", command, "\" answered ", Decimal(code),
-                    started ? ": started" : ": not started"});
-    error = static_cast<Status>(code);
+    error = api_.StartProgram(command.c_str(), kSwShowNormal);
   } else {
     // What the uninstaller leaves for the restart is told apart from what
     // was there before by reading it right before the start.
     RestartWorkBefore.Read(api_);
     UninstallWatch = api_.StartWatched(command.c_str(), kSwShowNormal);
     error = UninstallWatch.error;
-    started = error == kErrorSuccess;
-    if (!started) {
-      mod_.Log.Write({"CreateProcessA \"", command, "\" failed (error ", Decimal(error), "): not started"});
-    } else {
-      mod_.Log.Write({"CreateProcessA \"", command, "\": started"});
+  }
+  const bool started = error == kErrorSuccess;
+  if (!started) {
+    mod_.Log.Write({"CreateProcessW \"", command, "\" failed (error ", Decimal(error), "): not started"});
+  } else {
+    mod_.Log.Write({"CreateProcessW \"", command, "\": started"});
+    if (mod_.Switches.wait) {
       if (UninstallWatch.wholeTree) {
         mod_.Log.Write("job: the wait covers the uninstall command and every process it starts");
       } else {

@@ -4,12 +4,15 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
 #include "flow/options.h"
+#include "platform/wide_text.h"
 #include "platform/win32_api.h"
 #include "window/main_window.h"
 #include "window/runtime_failure.h"
@@ -25,7 +28,7 @@ constexpr DWORD kLoadLibrarySearchSystem32 = 0x00000800;
 // elsewhere the current directory at least is taken out of the search.
 void RestrictDllSearch() {
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+  const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
   const FARPROC found =
       kernel != nullptr ? ::GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
   if (found != nullptr) {
@@ -34,20 +37,23 @@ void RestrictDllSearch() {
         reinterpret_cast<void (*)()>(found));
     if (setDefaultDllDirectories(kLoadLibrarySearchSystem32) != FALSE) return;
   }
-  ::SetDllDirectoryA("");
+  ::SetDllDirectoryW(L"");
 }
 
-// The switches, from the arguments msvcrt has already split the command line
-// into by the usual Windows rules (quotes, backslashes before a quote), the
-// program's own name left out; and the command line whole, for the log.
+// A W function's NUL-terminated answer as UTF-8.
+std::string Utf8(const wchar_t* text) { return text != nullptr ? tamsel::FromWide(text, std::wcslen(text)) : ""; }
+
+// The switches, from the UTF-16 arguments msvcrt has already split the
+// command line into by the usual Windows rules (quotes, backslashes before a
+// quote), the program's own name left out; and the command line whole
+// (GetCommandLineW), for the log. Any character comes through: the ANSI
+// code page plays no part.
 tamsel::ParsedOptions ReadSwitches() {
-  std::vector<std::string_view> arguments;
-  for (int i = 1; i < __argc && __argv != nullptr; ++i) {
-    if (__argv[i] != nullptr) arguments.emplace_back(__argv[i]);
-  }
+  std::vector<std::string> texts;
+  for (int i = 1; i < __argc && __wargv != nullptr; ++i) texts.push_back(Utf8(__wargv[i]));
+  const std::vector<std::string_view> arguments(texts.begin(), texts.end());
   tamsel::ParsedOptions parsed = tamsel::ParseOptions(arguments);
-  const char* commandLine = ::GetCommandLineA();
-  parsed.options.commandLine = commandLine != nullptr ? commandLine : "";
+  parsed.options.commandLine = Utf8(::GetCommandLineW());
   return parsed;
 }
 
@@ -64,18 +70,18 @@ void WriteRuntimeFailureExitCode(unsigned exitCode) {
 int RunMessageLoop(HWND dialog) {
   MSG message{};
   for (;;) {
-    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
     if (got == -1) return static_cast<int>(tamsel::kExitWindowFailure);
-    if (dialog != nullptr && ::IsDialogMessageA(dialog, &message)) continue;
+    if (dialog != nullptr && ::IsDialogMessageW(dialog, &message)) continue;
     ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
+    ::DispatchMessageW(&message);
   }
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   RestrictDllSearch();
 
   // All of these live until the program ends. The window is built first

@@ -42,8 +42,9 @@ class ContractMachine {
   virtual std::string KeyRoot() const = 0;
   // Creates the key and every key above it.
   virtual void AddKey(const std::string& path) = 0;
-  // Stores a value (creating the key) with exactly these bytes: no NUL is
-  // added to or dropped from text.
+  // Stores a value (creating the key) with exactly these bytes (UTF-16
+  // for text, as Windows keeps it): no NUL is added to or dropped from
+  // text.
   virtual void SetValue(const std::string& path, const std::string& name, std::uint32_t type,
                         const std::string& bytes) = 0;
   // Creates the key and leaves everyone only the rights to read it.
@@ -53,7 +54,7 @@ class ContractMachine {
   // An existing, empty folder (absolute, no trailing backslash) that belongs
   // to this machine alone.
   virtual std::string Root() const = 0;
-  // Creates a file, or a folder when attributes hold the directory bit,
+  // Paths are UTF-8. Creates a file, or a folder when attributes hold the directory bit,
   // with these attributes. Folders above it are created as needed.
   virtual void AddFile(const std::string& path, std::uint32_t attributes) = 0;
   // Puts a program at path that ends as soon as it starts; path may lie

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contract_machine.h"
+#include "platform/utf16.h"
 #include "platform/windows_api.h"
 
 namespace tamsel::contract {
@@ -29,6 +30,16 @@ constexpr std::uint32_t kKeyRead = 0x20019;
 constexpr std::uint8_t kGuard = 0xCD;
 // Guard bytes kept after the size handed to a call.
 constexpr std::size_t kGuardTail = 8;
+// UTF-8 text (NULs included) as the UTF-16 little-endian bytes Windows
+// keeps for a text value.
+std::string W(const std::string& text) {
+  std::string bytes;
+  for (const char16_t unit : Utf8ToUtf16(text)) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
 // Something no call under test answers, to see that an out value was set.
 constexpr RegKey kUnsetKey = 0xBADBAD;
 constexpr std::uint32_t kUnset = 0xDEADBEEF;
@@ -56,7 +67,7 @@ class PlatformContract : public ::testing::Test {
   // when it cannot.
   RegKey OpenForTest(const std::string& path, std::uint32_t access = kProgramAccess) {
     RegKey key = 0;
-    const Status status = Api().RegOpenKeyExA(kHkeyLocalMachine, path.c_str(), 0, access, &key);
+    const Status status = Api().RegOpenKeyExW(kHkeyLocalMachine, path.c_str(), 0, access, &key);
     EXPECT_EQ(status, kErrorSuccess) << "opening " << path;
     return key;
   }
@@ -80,6 +91,8 @@ struct WatchedRunCase;
 struct LogOpenCase;
 struct AttributesCase;
 struct SearchCase;
+struct CompareCase;
+void PrintTo(const CompareCase& c, std::ostream* os);
 void PrintTo(const AttributesCase& c, std::ostream* os);
 void PrintTo(const SearchCase& c, std::ostream* os);
 void PrintTo(const OpenCase& c, std::ostream* os);
@@ -96,7 +109,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-// --- RegOpenKeyExA ------------------------------------------------------------
+// --- RegOpenKeyExW ------------------------------------------------------------
 
 enum class KeyArrangement {
   kNone,
@@ -140,9 +153,9 @@ const OpenCase kOpenCases[] = {
      kErrorAccessDenied},
 };
 
-using RegOpenKeyExAContract = PlatformContractTable<OpenCase>;
+using RegOpenKeyExWContract = PlatformContractTable<OpenCase>;
 
-TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
+TEST_P(RegOpenKeyExWContract, AnswersAndSetsTheHandle) {
   const OpenCase& c = GetParam();
   switch (c.arrangement) {
     case KeyArrangement::kNone: break;
@@ -156,7 +169,7 @@ TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
   const std::string path = *c.opened == '\0' ? Machine().KeyRoot() : Key(c.opened);
 
   RegKey key = kUnsetKey;
-  const Status status = Api().RegOpenKeyExA(kHkeyLocalMachine, path.c_str(), 0, c.access, &key);
+  const Status status = Api().RegOpenKeyExW(kHkeyLocalMachine, path.c_str(), 0, c.access, &key);
 
   EXPECT_EQ(status, c.status);
   if (c.status == kErrorSuccess) {
@@ -168,10 +181,10 @@ TEST_P(RegOpenKeyExAContract, AnswersAndSetsTheHandle) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegOpenKeyExAContract, ::testing::ValuesIn(kOpenCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RegOpenKeyExWContract, ::testing::ValuesIn(kOpenCases),
                          CaseName<OpenCase>);
 
-// --- RegQueryValueExA ---------------------------------------------------------
+// --- RegQueryValueExW ---------------------------------------------------------
 
 struct QueryCase {
   const char* name;
@@ -190,72 +203,54 @@ struct QueryCase {
 
 const QueryCase kQueryCases[] = {
     // Text as Windows' own writers store it, with its NUL.
-    {"TextSizeQueryCountsTheNul", kRegSz, "Quarbelt 2.4\0"s, std::nullopt, kErrorSuccess, kRegSz,
-     13, std::nullopt},
-    {"TextIntoExactBuffer", kRegSz, "Quarbelt 2.4\0"s, 13, kErrorSuccess, kRegSz, 13,
-     "Quarbelt 2.4\0"s},
-    {"TextIntoLargerBuffer", kRegSz, "abc\0"s, 10, kErrorSuccess, kRegSz, 4, "abc\0"s},
-    {"TextIntoBufferOneShort", kRegSz, "abc\0"s, 3, kErrorMoreData, kRegSz, 4, std::nullopt},
-    {"TextIntoTooSmallBuffer", kRegSz, "Quarbelt 2.4\0"s, 4, kErrorMoreData, kRegSz, 13,
-     std::nullopt},
-    {"TextIntoEmptyBuffer", kRegSz, "abc\0"s, 0, kErrorMoreData, kRegSz, 4, std::nullopt},
+    {"TextSizeQueryCountsTheNul", kRegSz, W("Quarbelt 2.4\0"s), std::nullopt, kErrorSuccess, kRegSz, 26, std::nullopt},
+    {"TextIntoExactBuffer", kRegSz, W("Quarbelt 2.4\0"s), 26, kErrorSuccess, kRegSz, 26, W("Quarbelt 2.4\0"s)},
+    {"TextIntoLargerBuffer", kRegSz, W("abc\0"s), 20, kErrorSuccess, kRegSz, 8, W("abc\0"s)},
+    {"TextIntoBufferOneShort", kRegSz, W("abc\0"s), 7, kErrorMoreData, kRegSz, 8, std::nullopt},
+    {"TextIntoTooSmallBuffer", kRegSz, W("Quarbelt 2.4\0"s), 8, kErrorMoreData, kRegSz, 26, std::nullopt},
+    {"TextIntoEmptyBuffer", kRegSz, W("abc\0"s), 0, kErrorMoreData, kRegSz, 8, std::nullopt},
     // Text stored without its NUL, as some installers write it.
-    {"TextWithoutNulSizeQuery", kRegSz, "abc"s, std::nullopt, kErrorSuccess, kRegSz, 3,
-     std::nullopt},
-    {"TextWithoutNulIntoExactBuffer", kRegSz, "abc"s, 3, kErrorSuccess, kRegSz, 3, "abc"s},
-    {"TextWithoutNulIntoLargerBufferGetsANul", kRegSz, "abc"s, 8, kErrorSuccess, kRegSz, 3,
-     "abc\0"s},
-    {"TextWithoutNulIntoTooSmallBuffer", kRegSz, "abc"s, 2, kErrorMoreData, kRegSz, 3,
-     std::nullopt},
-    {"EmptyTextSizeQuery", kRegSz, ""s, std::nullopt, kErrorSuccess, kRegSz, 0, std::nullopt},
-    {"EmptyTextIntoBuffer", kRegSz, ""s, 4, kErrorSuccess, kRegSz, 0, ""s},
-    {"NulOnlyTextSizeQuery", kRegSz, "\0"s, std::nullopt, kErrorSuccess, kRegSz, 1,
-     std::nullopt},
-    {"TextWithInnerNulIntoExactBuffer", kRegSz, "ab\0cd\0"s, 6, kErrorSuccess, kRegSz, 6,
-     "ab\0cd\0"s},
-    // ANSI letters beyond ASCII come back as the same bytes.
-    {"AnsiTextIntoExactBuffer", kRegSz, "Quarbelt Espa\xF1ol \xE9\0"s, 19, kErrorSuccess, kRegSz,
-     19, "Quarbelt Espa\xF1ol \xE9\0"s},
+    {"TextWithoutNulSizeQuery", kRegSz, W("abc"s), std::nullopt, kErrorSuccess, kRegSz, 6, std::nullopt},
+    {"TextWithoutNulIntoExactBuffer", kRegSz, W("abc"s), 6, kErrorSuccess, kRegSz, 6, W("abc"s)},
+    {"TextWithoutNulIntoLargerBufferGetsANul", kRegSz, W("abc"s), 16, kErrorSuccess, kRegSz, 6, W("abc\0"s)},
+    {"TextWithoutNulIntoTooSmallBuffer", kRegSz, W("abc"s), 4, kErrorMoreData, kRegSz, 6, std::nullopt},
+    {"EmptyTextSizeQuery", kRegSz, W(""s), std::nullopt, kErrorSuccess, kRegSz, 0, std::nullopt},
+    {"EmptyTextIntoBuffer", kRegSz, W(""s), 8, kErrorSuccess, kRegSz, 0, W(""s)},
+    {"NulOnlyTextSizeQuery", kRegSz, W("\0"s), std::nullopt, kErrorSuccess, kRegSz, 2, std::nullopt},
+    {"TextWithInnerNulIntoExactBuffer", kRegSz, W("ab\0cd\0"s), 12, kErrorSuccess, kRegSz, 12, W("ab\0cd\0"s)},
+    // Text beyond ASCII and beyond any ANSI code page comes back as the
+    // same UTF-16 units: Latin-1, Greek, CJK, a pair of surrogates.
+    {"LatinTextIntoExactBuffer", kRegSz, W("Quarbelt Español é\0"s), 38, kErrorSuccess, kRegSz, 38, W("Quarbelt Español é\0"s)},
+    {"GreekTextIntoExactBuffer", kRegSz, W("C:\\Quarbelt Ωμέγα\\uninst.exe\0"s), 58, kErrorSuccess, kRegSz, 58, W("C:\\Quarbelt Ωμέγα\\uninst.exe\0"s)},
+    {"CjkTextIntoExactBuffer", kRegSz, W("C:\\Quarbelt 软件\\uninst.exe\0"s), 52, kErrorSuccess, kRegSz, 52, W("C:\\Quarbelt 软件\\uninst.exe\0"s)},
+    {"EmojiTextIntoExactBuffer", kRegSz, W("Quarbelt 😀\0"s), 24, kErrorSuccess, kRegSz, 24, W("Quarbelt 😀\0"s)},
+    // A surrogate without its partner, which no UTF-8 text can hold.
+    {"UnpairedSurrogateIntoExactBuffer", kRegSz, "a\0\x00\xD8" "b\0\0\0"s, 8, kErrorSuccess, kRegSz, 8, "a\0\x00\xD8" "b\0\0\0"s},
     // Numbers.
-    {"DwordSizeQuery", kRegDword, "\x05\0\0\0"s, std::nullopt, kErrorSuccess, kRegDword, 4,
-     std::nullopt},
-    {"DwordIntoFourBytes", kRegDword, "\xFF\xFF\xFF\xFF"s, 4, kErrorSuccess, kRegDword, 4,
-     "\xFF\xFF\xFF\xFF"s},
-    {"TwoByteDwordSizeQuery", kRegDword, "\x05\x01"s, std::nullopt, kErrorSuccess, kRegDword, 2,
-     std::nullopt},
-    {"TwoByteDwordIntoFourBytes", kRegDword, "\x05\x01"s, 4, kErrorSuccess, kRegDword, 2,
-     "\x05\x01"s},
-    {"EightByteDwordSizeQuery", kRegDword, "\x01\x02\x03\x04\x05\x06\x07\x08"s, std::nullopt,
-     kErrorSuccess, kRegDword, 8, std::nullopt},
-    {"EightByteDwordIntoFourBytes", kRegDword, "\x01\x02\x03\x04\x05\x06\x07\x08"s, 4,
-     kErrorMoreData, kRegDword, 8, std::nullopt},
+    {"DwordSizeQuery", kRegDword, "\x05\0\0\0"s, std::nullopt, kErrorSuccess, kRegDword, 4, std::nullopt},
+    {"DwordIntoFourBytes", kRegDword, "\xFF\xFF\xFF\xFF"s, 4, kErrorSuccess, kRegDword, 4, "\xFF\xFF\xFF\xFF"s},
+    {"TwoByteDwordSizeQuery", kRegDword, "\x05\x01"s, std::nullopt, kErrorSuccess, kRegDword, 2, std::nullopt},
+    {"TwoByteDwordIntoFourBytes", kRegDword, "\x05\x01"s, 4, kErrorSuccess, kRegDword, 2, "\x05\x01"s},
+    {"EightByteDwordSizeQuery", kRegDword, "\x01\x02\x03\x04\x05\x06\x07\x08"s, std::nullopt, kErrorSuccess, kRegDword, 8, std::nullopt},
+    {"EightByteDwordIntoFourBytes", kRegDword, "\x01\x02\x03\x04\x05\x06\x07\x08"s, 4, kErrorMoreData, kRegDword, 8, std::nullopt},
     // Types the reader refuses still report their type and size.
-    {"ExpandTextSizeQuery", kRegExpandSz, "%SystemRoot%\0"s, std::nullopt, kErrorSuccess,
-     kRegExpandSz, 13, std::nullopt},
-    {"ExpandTextWithoutNulIntoLargerBufferGetsANul", kRegExpandSz, "%TEMP%"s, 10,
-     kErrorSuccess, kRegExpandSz, 6, "%TEMP%\0"s},
-    {"BinarySizeQuery", kRegBinary, "\x01\x00\x02"s, std::nullopt, kErrorSuccess, kRegBinary, 3,
-     std::nullopt},
-    {"BinaryIntoLargerBufferGetsNoNul", kRegBinary, "\x01\x02\x03"s, 6, kErrorSuccess,
-     kRegBinary, 3, "\x01\x02\x03"s},
+    {"ExpandTextSizeQuery", kRegExpandSz, W("%SystemRoot%\0"s), std::nullopt, kErrorSuccess, kRegExpandSz, 26, std::nullopt},
+    {"ExpandTextWithoutNulIntoLargerBufferGetsANul", kRegExpandSz, W("%TEMP%"s), 20, kErrorSuccess, kRegExpandSz, 12, W("%TEMP%\0"s)},
+    {"BinarySizeQuery", kRegBinary, "\x01\x00\x02"s, std::nullopt, kErrorSuccess, kRegBinary, 3, std::nullopt},
+    {"BinaryIntoLargerBufferGetsNoNul", kRegBinary, "\x01\x02\x03"s, 6, kErrorSuccess, kRegBinary, 3, "\x01\x02\x03"s},
     // Lists of texts, as PendingFileRenameOperations holds them: a delete
     // (an empty target), a replace, and the NUL that closes the list.
-    {"MultiTextSizeQuery", kRegMultiSz, "\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s, std::nullopt,
-     kErrorSuccess, kRegMultiSz, 30, std::nullopt},
-    {"MultiTextIntoExactBuffer", kRegMultiSz, "\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s, 30,
-     kErrorSuccess, kRegMultiSz, 30, "\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s},
-    {"MultiTextIntoLargerBuffer", kRegMultiSz, "a\0b\0\0"s, 12, kErrorSuccess, kRegMultiSz, 5,
-     "a\0b\0\0"s},
-    {"MultiTextIntoTooSmallBuffer", kRegMultiSz, "a\0b\0\0"s, 4, kErrorMoreData, kRegMultiSz, 5,
-     std::nullopt},
-    {"EmptyMultiTextIntoBuffer", kRegMultiSz, ""s, 4, kErrorSuccess, kRegMultiSz, 0, ""s},
-    {"MultiTextWithoutClosingNulsIntoLargerBuffer", kRegMultiSz, "a\0b"s, 8, kErrorSuccess,
-     kRegMultiSz, 3, "a\0b\0"s},
+    {"MultiTextSizeQuery", kRegMultiSz, W("\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s), std::nullopt, kErrorSuccess, kRegMultiSz, 60, std::nullopt},
+    {"MultiTextIntoExactBuffer", kRegMultiSz, W("\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s), 60, kErrorSuccess, kRegMultiSz, 60, W("\\??\\C:\\a\0\0\\??\\C:\\b\0!\\??\\C:\\c\0\0"s)},
+    {"MultiTextIntoLargerBuffer", kRegMultiSz, W("a\0b\0\0"s), 24, kErrorSuccess, kRegMultiSz, 10, W("a\0b\0\0"s)},
+    {"MultiTextIntoTooSmallBuffer", kRegMultiSz, W("a\0b\0\0"s), 8, kErrorMoreData, kRegMultiSz, 10, std::nullopt},
+    {"EmptyMultiTextIntoBuffer", kRegMultiSz, W(""s), 8, kErrorSuccess, kRegMultiSz, 0, W(""s)},
+    {"MultiTextWithoutClosingNulsIntoLargerBuffer", kRegMultiSz, W("a\0b"s), 16, kErrorSuccess, kRegMultiSz, 6, W("a\0b\0"s)},
 };
 
-using RegQueryValueExAContract = PlatformContractTable<QueryCase>;
+using RegQueryValueExWContract = PlatformContractTable<QueryCase>;
 
-TEST_P(RegQueryValueExAContract, AnswersAndWritesOnlyWhatFits) {
+TEST_P(RegQueryValueExWContract, AnswersAndWritesOnlyWhatFits) {
   const QueryCase& c = GetParam();
   Machine().SetValue(Key("Entry"), "Value", c.storedType, c.storedBytes);
   const RegKey key = OpenForTest(Key("Entry"));
@@ -265,7 +260,7 @@ TEST_P(RegQueryValueExAContract, AnswersAndWritesOnlyWhatFits) {
   std::vector<std::uint8_t> buffer(given + kGuardTail, kGuard);
   std::uint32_t type = kUnset;
   std::uint32_t size = given;
-  const Status status = Api().RegQueryValueExA(key, "Value", nullptr, &type,
+  const Status status = Api().RegQueryValueExW(key, "Value", nullptr, &type,
                                                c.buffer ? buffer.data() : nullptr, &size);
 
   EXPECT_EQ(status, c.status);
@@ -282,31 +277,31 @@ TEST_P(RegQueryValueExAContract, AnswersAndWritesOnlyWhatFits) {
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegQueryValueExAContract, ::testing::ValuesIn(kQueryCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RegQueryValueExWContract, ::testing::ValuesIn(kQueryCases),
                          CaseName<QueryCase>);
 
 TEST_F(PlatformContract, ValueNamesAreComparedWithoutLetterCase) {
-  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, W("Quarbelt\0"s));
   const RegKey key = OpenForTest(Key("ENTRY"));
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "DISPLAYNAME", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DISPLAYNAME", nullptr, &type, nullptr, &size),
             kErrorSuccess);
   EXPECT_EQ(type, kRegSz);
-  EXPECT_EQ(size, 9u);
-  EXPECT_EQ(Api().RegQueryValueExA(key, "displayname", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(size, 18u);
+  EXPECT_EQ(Api().RegQueryValueExW(key, "displayname", nullptr, &type, nullptr, &size),
             kErrorSuccess);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 
 TEST_F(PlatformContract, MissingValueIsFileNotFound) {
-  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, W("Quarbelt\0"s));
   const RegKey key = OpenForTest(Key("Entry"));
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "UninstallString", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "UninstallString", nullptr, &type, nullptr, &size),
             kErrorFileNotFound);
   std::uint8_t data[16] = {};
   size = sizeof data;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "UninstallString", nullptr, &type, data, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "UninstallString", nullptr, &type, data, &size),
             kErrorFileNotFound);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
@@ -315,36 +310,36 @@ TEST_F(PlatformContract, ValueOfAKeyWithoutValuesIsFileNotFound) {
   Machine().AddKey(Key("Entry"));
   const RegKey key = OpenForTest(Key("Entry"));
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorFileNotFound);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 
 TEST_F(PlatformContract, QueryThroughAHandleWithoutQueryRightIsAccessDenied) {
-  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, W("Quarbelt\0"s));
   const RegKey key = OpenForTest(Key("Entry"), kKeySetValue);
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorAccessDenied);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 
 TEST_F(PlatformContract, QueryOnHandleZeroIsInvalidHandle) {
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(0, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(0, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorInvalidHandle);
   std::uint8_t data[16] = {};
   size = sizeof data;
-  EXPECT_EQ(Api().RegQueryValueExA(0, "DisplayName", nullptr, &type, data, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(0, "DisplayName", nullptr, &type, data, &size),
             kErrorInvalidHandle);
 }
 
 TEST_F(PlatformContract, QueryOnAClosedHandleIsInvalidHandle) {
-  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, W("Quarbelt\0"s));
   const RegKey key = OpenForTest(Key("Entry"));
   ASSERT_EQ(Api().RegCloseKey(key), kErrorSuccess);
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(key, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorInvalidHandle);
 }
 
@@ -362,18 +357,18 @@ TEST_F(PlatformContract, SecondCloseOfAKeyIsInvalidHandle) {
 }
 
 TEST_F(PlatformContract, EachOpenGivesAHandleOfItsOwn) {
-  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, "Quarbelt\0"s);
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, W("Quarbelt\0"s));
   const RegKey first = OpenForTest(Key("Entry"));
   const RegKey second = OpenForTest(Key("Entry"));
   EXPECT_NE(first, second);
   EXPECT_EQ(Api().RegCloseKey(first), kErrorSuccess);
   std::uint32_t type = kUnset, size = 0;
-  EXPECT_EQ(Api().RegQueryValueExA(second, "DisplayName", nullptr, &type, nullptr, &size),
+  EXPECT_EQ(Api().RegQueryValueExW(second, "DisplayName", nullptr, &type, nullptr, &size),
             kErrorSuccess);
   EXPECT_EQ(Api().RegCloseKey(second), kErrorSuccess);
 }
 
-// --- WinExec ------------------------------------------------------------------
+// --- StartProgram -------------------------------------------------------------
 
 struct ExecCase {
   const char* name;
@@ -398,10 +393,15 @@ const ExecCase kExecCases[] = {
      "@\\quick.exe -n \"@\\Old Quarbelt\\ST5UNST.LOG\"", {}},
     {"ProgramNamedWithoutExe", "quick.exe", "\"@\\quick\"", {}},
     {"ProgramInOtherLetterCase", "quick.exe", "\"@\\QUICK.EXE\"", {}},
+    // Names beyond any ANSI code page reach CreateProcessW as they are.
+    {"QuotedProgramInGreekAndCjkFolder", "Quarbelt Ωμέγα 软件\\uninst.exe",
+     "\"@\\Quarbelt Ωμέγα 软件\\uninst.exe\" /S", {}},
+    {"UnquotedProgramInGreekFolder", "Quarbelt Ωmega\\uninst.exe", "@\\Quarbelt Ωmega\\uninst.exe /S", {}},
+    {"ProgramWithFullWidthQuoteInItsName", "Quarbelt\uFF02x\\uninst.exe", "\"@\\Quarbelt\uFF02x\\uninst.exe\"", {}},
     {"MissingProgram", nullptr, "\"@\\missing.exe\"", {kErrorFileNotFound}},
     {"MissingProgramWithArguments", nullptr, "@\\missing.exe /S", {kErrorFileNotFound}},
     // Wine answers 2 here, as for a missing program in an existing folder;
-    // WinExec's documentation also names 3 (path not found) as an answer.
+    // CreateProcessW may also answer 3 (path not found) for it.
     {"MissingFolder", nullptr, "\"@\\No Such Folder\\missing.exe\"",
      {kErrorFileNotFound, kErrorPathNotFound}},
     {"MissingProgramInMissingFolderWithSpace", nullptr, "@\\Old Quarbelt\\missing.exe /S",
@@ -409,18 +409,18 @@ const ExecCase kExecCases[] = {
     {"EmptyCommand", nullptr, "", {kErrorFileNotFound}},
 };
 
-using WinExecContract = PlatformContractTable<ExecCase>;
+using StartProgramContract = PlatformContractTable<ExecCase>;
 
-TEST_P(WinExecContract, StartsOrSaysWhy) {
+TEST_P(StartProgramContract, StartsOrSaysWhy) {
   const ExecCase& c = GetParam();
   if (c.program != nullptr) Machine().AddProgram(InRoot(c.program));
   const std::string command = WithRoot(c.command);
 
-  const std::uint32_t result = Api().WinExec(command.c_str(), kSwShowNormal);
+  const Status result = Api().StartProgram(command.c_str(), kSwShowNormal);
   RecordProperty("answer", static_cast<int>(result));
 
   if (c.failures.empty()) {
-    EXPECT_GT(result, kWinExecStartedAbove) << command;
+    EXPECT_EQ(result, kErrorSuccess) << command;
   } else {
     EXPECT_NE(std::find(c.failures.begin(), c.failures.end(), result), c.failures.end())
         << command << " answered " << result;
@@ -429,14 +429,14 @@ TEST_P(WinExecContract, StartsOrSaysWhy) {
 
 TEST_F(PlatformContract, ProgramInTheWindowsDirectoryIsFoundByItsNameAlone) {
   Machine().AddProgram(Machine().WindowsDirectory() + "\\tamsel_contract_quick.exe");
-  EXPECT_GT(Api().WinExec("tamsel_contract_quick.exe /S", kSwShowNormal), kWinExecStartedAbove);
-  EXPECT_GT(Api().WinExec("tamsel_contract_quick /S", kSwShowNormal), kWinExecStartedAbove);
+  EXPECT_EQ(Api().StartProgram("tamsel_contract_quick.exe /S", kSwShowNormal), kErrorSuccess);
+  EXPECT_EQ(Api().StartProgram("tamsel_contract_quick /S", kSwShowNormal), kErrorSuccess);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WinExecContract, ::testing::ValuesIn(kExecCases),
+INSTANTIATE_TEST_SUITE_P(Cases, StartProgramContract, ::testing::ValuesIn(kExecCases),
                          CaseName<ExecCase>);
 
-// --- GetWindowsDirectoryA -----------------------------------------------------
+// --- GetWindowsDirectoryW -----------------------------------------------------
 
 TEST_F(PlatformContract, WindowsDirectoryIntoTheProgramsBuffer) {
   const std::string expected = Machine().WindowsDirectory();
@@ -444,7 +444,7 @@ TEST_F(PlatformContract, WindowsDirectoryIntoTheProgramsBuffer) {
   ASSERT_LT(expected.size(), 100u);
   std::vector<char> buffer(100 + kGuardTail, static_cast<char>(kGuard));
 
-  const std::uint32_t length = Api().GetWindowsDirectoryA(buffer.data(), 100);
+  const std::uint32_t length = Api().GetWindowsDirectoryW(buffer.data(), 100);
 
   EXPECT_EQ(length, expected.size());
   EXPECT_EQ(std::string(buffer.data(), expected.size()), expected);
@@ -460,7 +460,7 @@ TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithRoomForTheNul) {
   const auto size = static_cast<std::uint32_t>(expected.size() + 1);
   std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
 
-  EXPECT_EQ(Api().GetWindowsDirectoryA(buffer.data(), size), expected.size());
+  EXPECT_EQ(Api().GetWindowsDirectoryW(buffer.data(), size), expected.size());
   EXPECT_EQ(std::string(buffer.data()), expected);
   for (std::size_t i = size; i < buffer.size(); ++i) {
     EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "byte " << i;
@@ -472,7 +472,7 @@ TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithoutRoomForTheNul) {
   const auto size = static_cast<std::uint32_t>(expected.size());
   std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
 
-  EXPECT_EQ(Api().GetWindowsDirectoryA(buffer.data(), size), expected.size() + 1)
+  EXPECT_EQ(Api().GetWindowsDirectoryW(buffer.data(), size), expected.size() + 1)
       << "the size needed, NUL counted";
   EXPECT_EQ(buffer, std::vector<char>(buffer.size(), static_cast<char>(kGuard)))
       << "the buffer stays untouched";
@@ -480,10 +480,10 @@ TEST_F(PlatformContract, WindowsDirectoryIntoABufferWithoutRoomForTheNul) {
 
 TEST_F(PlatformContract, WindowsDirectorySizeQuery) {
   const std::string expected = Machine().WindowsDirectory();
-  EXPECT_EQ(Api().GetWindowsDirectoryA(nullptr, 0), expected.size() + 1);
+  EXPECT_EQ(Api().GetWindowsDirectoryW(nullptr, 0), expected.size() + 1);
 }
 
-// --- GetTempPathA ------------------------------------------------------------
+// --- GetTempPathW ------------------------------------------------------------
 
 TEST_F(PlatformContract, TemporaryFolderIntoABufferOfMaxPathAndOne) {
   const std::string expected = Machine().TemporaryFolder();
@@ -491,7 +491,7 @@ TEST_F(PlatformContract, TemporaryFolderIntoABufferOfMaxPathAndOne) {
   constexpr std::uint32_t kSize = 261;
   std::vector<char> buffer(kSize + kGuardTail, static_cast<char>(kGuard));
 
-  const std::uint32_t length = Api().GetTempPathA(kSize, buffer.data());
+  const std::uint32_t length = Api().GetTempPathW(kSize, buffer.data());
 
   EXPECT_EQ(length, expected.size());
   EXPECT_EQ(std::string(buffer.data(), std::min<std::size_t>(length, kSize)), expected);
@@ -507,7 +507,7 @@ TEST_F(PlatformContract, TemporaryFolderIntoABufferWithRoomForTheNul) {
   const auto size = static_cast<std::uint32_t>(expected.size() + 1);
   std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
 
-  EXPECT_EQ(Api().GetTempPathA(size, buffer.data()), expected.size());
+  EXPECT_EQ(Api().GetTempPathW(size, buffer.data()), expected.size());
   EXPECT_EQ(std::string(buffer.data()), expected);
   for (std::size_t i = size; i < buffer.size(); ++i) {
     EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "byte " << i;
@@ -519,14 +519,14 @@ TEST_F(PlatformContract, TemporaryFolderIntoABufferWithoutRoomForTheNul) {
   const auto size = static_cast<std::uint32_t>(expected.size());
   std::vector<char> buffer(size + kGuardTail, static_cast<char>(kGuard));
 
-  EXPECT_EQ(Api().GetTempPathA(size, buffer.data()), expected.size() + 1) << "the size needed, NUL counted";
+  EXPECT_EQ(Api().GetTempPathW(size, buffer.data()), expected.size() + 1) << "the size needed, NUL counted";
   for (std::size_t i = size; i < buffer.size(); ++i) {
     EXPECT_EQ(buffer[i], static_cast<char>(kGuard)) << "nothing is written past the size given, byte " << i;
   }
 }
 
 TEST_F(PlatformContract, TemporaryFolderSizeQuery) {
-  EXPECT_EQ(Api().GetTempPathA(0, nullptr), Machine().TemporaryFolder().size() + 1);
+  EXPECT_EQ(Api().GetTempPathW(0, nullptr), Machine().TemporaryFolder().size() + 1);
 }
 
 // --- PlainFileExists ----------------------------------------------------------
@@ -554,6 +554,9 @@ const ExistsCase kExistsCases[] = {
      kFileAttributeArchive, "Start Menu\\Programs\\Startup\\Quarbelt Autostart.lnk", true},
     {"FileInOtherLetterCase", "Quarbelt Autostart.lnk", kFileAttributeArchive,
      "QUARBELT AUTOSTART.LNK", true},
+    {"FileInGreekAndCjkFolder", "Ωμέγα 软件\\Quarbelt Autostart.lnk", kFileAttributeArchive,
+     "Ωμέγα 软件\\Quarbelt Autostart.lnk", true},
+    {"GreekFileInOtherLetterCase", "ωμέγα.lnk", kFileAttributeArchive, "ΩΜΈΓΑ.LNK", true},
     {"OtherFileOnly", "Quarbelt Autostart.lnk.bak", kFileAttributeArchive,
      "Quarbelt Autostart.lnk", false},
 };
@@ -586,6 +589,7 @@ const RemoveCase kRemoveCases[] = {
     {"HiddenFile", "a.lnk", kFileAttributeHidden, "a.lnk", kErrorSuccess, false},
     {"SystemFile", "a.lnk", kFileAttributeSystem, "a.lnk", kErrorSuccess, false},
     {"FileInOtherLetterCase", "a.lnk", kFileAttributeArchive, "A.LNK", kErrorSuccess, false},
+    {"CyrillicFileInOtherLetterCase", "журнал.lnk", kFileAttributeArchive, "ЖУРНАЛ.LNK", kErrorSuccess, false},
     {"ReadOnlyFile", "a.lnk", kFileAttributeReadonly, "a.lnk", kErrorAccessDenied, true},
     {"Folder", "a.lnk", kFileAttributeDirectory, "a.lnk", kErrorAccessDenied, true},
     {"MissingFile", nullptr, 0, "a.lnk", kErrorFileNotFound, false},
@@ -834,6 +838,9 @@ const LogOpenCase kLogOpenCases[] = {
     {"ExistingFileInOtherLetterCase", "tamsel.log", 0, "earlier run\r\n", "TAMSEL.LOG",
      kErrorSuccess},
     {"FileInMissingFolder", nullptr, 0, "", "No Such Folder\\tamsel.log", kErrorPathNotFound},
+    // Names beyond any ANSI code page.
+    {"NewFileInGreekAndCjkFolder", "Ωμέγα 软件", kFileAttributeDirectory, "", "Ωμέγα 软件\\журнал.log", kErrorSuccess},
+    {"ExistingGreekFileInOtherLetterCase", "ωμέγα.log", 0, "earlier run\r\n", "ΩΜΈΓΑ.LOG", kErrorSuccess},
     {"Folder", "tamsel.log", kFileAttributeDirectory, "", "tamsel.log", kErrorAccessDenied},
     // (A read-only file is refused by Windows with 5 as well; Wine keeps
     // read-only in the file's permission bits, which do not stop root, so
@@ -852,10 +859,13 @@ TEST_P(OpenLogFileContract, OpensForAppendingOrSaysWhy) {
     }
   }
 
+  const bool existed = Machine().Exists(InRoot(c.opened));
   LogFile log = kUnsetKey;
-  const Status status = Api().OpenLogFile(InRoot(c.opened).c_str(), &log);
+  bool created = true;
+  const Status status = Api().OpenLogFile(InRoot(c.opened).c_str(), &log, &created);
 
   EXPECT_EQ(status, c.status);
+  EXPECT_EQ(created, c.status == kErrorSuccess && !existed) << "made by this open";
   if (c.status != kErrorSuccess) {
     EXPECT_EQ(log, 0u) << "a failed open leaves no log in the result";
     if (log != 0 && log != kUnsetKey) Api().CloseLogFile(log);
@@ -878,8 +888,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenLogFileContract, ::testing::ValuesIn(kLogOpe
 TEST_F(PlatformContract, TwoWritersAppendAfterEachOther) {
   const std::string path = InRoot("tamsel.log");
   LogFile first = 0, second = 0;
-  ASSERT_EQ(Api().OpenLogFile(path.c_str(), &first), kErrorSuccess);
-  ASSERT_EQ(Api().OpenLogFile(path.c_str(), &second), kErrorSuccess);
+  bool created = false;
+  ASSERT_EQ(Api().OpenLogFile(path.c_str(), &first, &created), kErrorSuccess);
+  EXPECT_TRUE(created);
+  ASSERT_EQ(Api().OpenLogFile(path.c_str(), &second, &created), kErrorSuccess);
+  EXPECT_FALSE(created);
 
   for (const auto& [log, line] : {std::pair{first, "first 1\r\n"s}, std::pair{second, "second 1\r\n"s},
                                   std::pair{first, "first 2\r\n"s}}) {
@@ -913,7 +926,7 @@ TEST_F(PlatformContract, LocalTimeIsADateAndATimeOfDay) {
 }
 
 
-// --- GetFileAttributesA -------------------------------------------------------
+// --- GetFileAttributesW -------------------------------------------------------
 
 struct AttributesCase {
   const char* name;
@@ -948,15 +961,15 @@ const AttributesCase kAttributesCases[] = {
     {"RelativeMissingFile", nullptr, 0, "unins.exe", true, kInvalidFileAttributes},
 };
 
-using GetFileAttributesAContract = PlatformContractTable<AttributesCase>;
+using GetFileAttributesWContract = PlatformContractTable<AttributesCase>;
 
-TEST_P(GetFileAttributesAContract, TellsFilesFromFoldersAndNothing) {
+TEST_P(GetFileAttributesWContract, TellsFilesFromFoldersAndNothing) {
   const AttributesCase& c = GetParam();
   if (c.arranged != nullptr) Machine().AddFile(InRoot(c.arranged), c.attributes);
   if (c.relative) Machine().MakeRootCurrent();
   const std::string path = c.relative ? std::string(c.asked) : InRoot(c.asked);
 
-  const std::uint32_t attributes = Api().GetFileAttributesA(path.c_str());
+  const std::uint32_t attributes = Api().GetFileAttributesW(path.c_str());
 
   if (c.answer == kInvalidFileAttributes) {
     EXPECT_EQ(attributes, kInvalidFileAttributes) << path;
@@ -966,7 +979,7 @@ TEST_P(GetFileAttributesAContract, TellsFilesFromFoldersAndNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GetFileAttributesAContract, ::testing::ValuesIn(kAttributesCases),
+INSTANTIATE_TEST_SUITE_P(Cases, GetFileAttributesWContract, ::testing::ValuesIn(kAttributesCases),
                          CaseName<AttributesCase>);
 
 // --- GetProgramFolders --------------------------------------------------------
@@ -985,7 +998,7 @@ TEST_F(PlatformContract, ProgramFoldersAreTheOnesTheSystemNames) {
   EXPECT_EQ(folders.path, path);
 }
 
-// --- Where WinExec finds a program named without a folder -------------------
+// --- Where StartProgram finds a program named without a folder --------------
 
 enum class Place { kProgramFolder, kCurrentFolder, kSystemFolder, kSystem16Folder, kWindowsFolder, kPathFolder };
 
@@ -1002,9 +1015,9 @@ const SearchCase kSearchCases[] = {
 
 using ProgramSearchContract = PlatformContractTable<SearchCase>;
 
-// What the dry run predicts from GetProgramFolders, WinExec does: a
+// What the dry run predicts from GetProgramFolders, StartProgram does: a
 // program named without a folder is started from each of these folders.
-TEST_P(ProgramSearchContract, WinExecFindsTheProgramByItsNameAlone) {
+TEST_P(ProgramSearchContract, StartProgramFindsTheProgramByItsNameAlone) {
   const SearchCase& c = GetParam();
   Machine().MakeRootCurrent();
   Machine().SetPath(InRoot("No Such Folder") + ";" + InRoot("bin"));
@@ -1023,12 +1036,48 @@ TEST_P(ProgramSearchContract, WinExecFindsTheProgramByItsNameAlone) {
   if (!Machine().Exists(folder)) Machine().AddFile(folder, kFileAttributeDirectory);
   Machine().AddProgram(folder + "\\" + name + ".exe");
 
-  EXPECT_GT(Api().WinExec((name + " /S").c_str(), kSwShowNormal), kWinExecStartedAbove);
-  EXPECT_GT(Api().WinExec(name.c_str(), kSwShowNormal), kWinExecStartedAbove);
-  EXPECT_EQ(Api().WinExec("tamsel_contract_nowhere /S", kSwShowNormal), static_cast<std::uint32_t>(kErrorFileNotFound));
+  EXPECT_EQ(Api().StartProgram((name + " /S").c_str(), kSwShowNormal), kErrorSuccess);
+  EXPECT_EQ(Api().StartProgram(name.c_str(), kSwShowNormal), kErrorSuccess);
+  EXPECT_EQ(Api().StartProgram("tamsel_contract_nowhere /S", kSwShowNormal), kErrorFileNotFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramSearchContract, ::testing::ValuesIn(kSearchCases), CaseName<SearchCase>);
+
+// --- CompareStringOrdinal -----------------------------------------------------
+
+struct CompareCase {
+  const char* name;
+  const char* a;
+  const char* b;
+  int exact;       // the answer without ignoreCase
+  int ignoreCase;  // the answer with it
+};
+
+const CompareCase kCompareCases[] = {
+    {"AsciiSame", "C:\\Temp\\", "C:\\Temp\\", kCstrEqual, kCstrEqual},
+    {"AsciiOtherCase", "c:\\temp\\", "C:\\TEMP\\", kCstrGreaterThan, kCstrEqual},
+    {"AsciiDifferent", "C:\\Temp", "C:\\Tmp", kCstrLessThan, kCstrLessThan},
+    {"Latin1OtherCase", "C:\\Benutzer\\jörg\\é", "C:\\BENUTZER\\JÖRG\\É", kCstrGreaterThan, kCstrEqual},
+    {"GreekOtherCase", "C:\\Quarbelt Ωμέγα", "C:\\QUARBELT ΩΜΈΓΑ", kCstrGreaterThan, kCstrEqual},
+    {"CyrillicOtherCase", "C:\\Пользователи\\журнал", "C:\\ПОЛЬЗОВАТЕЛИ\\ЖУРНАЛ", kCstrGreaterThan,
+     kCstrEqual},
+    {"CyrillicDifferent", "журнал", "журнaл", kCstrGreaterThan, kCstrGreaterThan},
+    {"LongerIsGreater", "Ωμέγα\\", "Ωμέγα", kCstrGreaterThan, kCstrGreaterThan},
+    {"CjkHasNoCase", "软件", "软件", kCstrEqual, kCstrEqual},
+};
+
+using CompareStringOrdinalContract = PlatformContractTable<CompareCase>;
+
+TEST_P(CompareStringOrdinalContract, ComparesAsTheFileSystemDoes) {
+  const CompareCase& c = GetParam();
+  EXPECT_EQ(Api().CompareStringOrdinal(c.a, c.b, false), c.exact);
+  EXPECT_EQ(Api().CompareStringOrdinal(c.a, c.b, true), c.ignoreCase);
+  // The other way round, the other answer.
+  EXPECT_EQ(Api().CompareStringOrdinal(c.b, c.a, true), kCstrLessThan + kCstrGreaterThan - c.ignoreCase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompareStringOrdinalContract, ::testing::ValuesIn(kCompareCases),
+                         CaseName<CompareCase>);
 
 // --- SetWindowPos -------------------------------------------------------------
 
@@ -1093,6 +1142,7 @@ void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const WatchedRunCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const LogOpenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 }  // namespace tamsel::contract

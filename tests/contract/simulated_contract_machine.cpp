@@ -40,7 +40,7 @@ class SimulatedContractMachine final : public ContractMachine {
   void AddKey(const std::string& path) override { machine_.AddKey(path); }
   void SetValue(const std::string& path, const std::string& name, std::uint32_t type,
                 const std::string& bytes) override {
-    machine_.SetValue(path, name, type, bytes);
+    machine_.SetRawValue(path, name, type, bytes);
   }
   void DenyWriteRights(const std::string& path) override { machine_.DenyWriteRights(path); }
 

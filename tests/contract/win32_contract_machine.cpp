@@ -9,6 +9,7 @@
 //     "<program>.run" file beside a copy tells it to run longer (see
 //     quick_exit.cpp), until a file "released" in the machine's folder
 //     exists.
+#include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "contract_machine.h"
+#include "platform/wide_text.h"
 #include "platform/win32_api.h"
 
 namespace tamsel::contract {
@@ -92,20 +94,20 @@ bool SetKeyDacl(HKEY key, bool grantOnlyRead) {
 // trying again for a while when it is still in use.
 void RemoveOne(const std::string& path, bool folder) {
   for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesW(WideText(path).Get(), FILE_ATTRIBUTE_NORMAL);
     const BOOL removed =
-        folder ? ::RemoveDirectoryA(path.c_str()) : ::DeleteFileA(path.c_str());
-    if (removed || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+        folder ? ::RemoveDirectoryW(WideText(path).Get()) : ::DeleteFileW(WideText(path).Get());
+    if (removed || ::GetFileAttributesW(WideText(path).Get()) == INVALID_FILE_ATTRIBUTES) return;
     ::Sleep(kRemovePauseMs);
   }
 }
 
 void RemoveFolderTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(WideText(folder + "\\*").Get(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      const std::string name = found.cFileName;
+      const std::string name = FromWide(found.cFileName, std::wcslen(found.cFileName));
       if (name == "." || name == "..") continue;
       const std::string path = folder + "\\" + name;
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -113,7 +115,7 @@ void RemoveFolderTree(const std::string& folder) {
       } else {
         RemoveOne(path, false);
       }
-    } while (::FindNextFileA(search, &found));
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
   }
   RemoveOne(folder, true);
@@ -131,8 +133,8 @@ class Win32ContractMachine final : public ContractMachine {
     std::string folder(temp.data(), length);
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     root_ = folder + "\\tamsel-contract-" + unique;
-    EXPECT_TRUE(::CreateDirectoryA(root_.c_str(), nullptr))
-        << "arranging: CreateDirectoryA " << root_ << " error " << ::GetLastError();
+    EXPECT_TRUE(::CreateDirectoryW(WideText(root_).Get(), nullptr))
+        << "arranging: CreateDirectoryW " << root_ << " error " << ::GetLastError();
   }
 
   ~Win32ContractMachine() override {
@@ -170,15 +172,14 @@ class Win32ContractMachine final : public ContractMachine {
                 const std::string& bytes) override {
     const HKEY key = CreateMachineKey(path);
     if (key == nullptr) return;
-    // RegSetValueExA counts a NUL for text whose last byte is not one when
-    // the byte after the data is NUL; a non-NUL byte after the data keeps
-    // the value exactly as given.
+    // Stored with exactly these bytes; a non-NUL unit after the data keeps
+    // a writer from counting a NUL that is not part of it.
     std::string data = bytes;
-    data.push_back('\x7F');
-    const LONG status = ::RegSetValueExA(key, name.c_str(), 0, type,
+    data.append("\x7F\x7F");
+    const LONG status = ::RegSetValueExW(key, WideText(name).Get(), 0, type,
                                          reinterpret_cast<const BYTE*>(data.data()),
                                          static_cast<DWORD>(bytes.size()));
-    EXPECT_EQ(status, ERROR_SUCCESS) << "arranging: RegSetValueExA " << path << " " << name;
+    EXPECT_EQ(status, ERROR_SUCCESS) << "arranging: RegSetValueExW " << path << " " << name;
     ::RegCloseKey(key);
   }
 
@@ -194,21 +195,21 @@ class Win32ContractMachine final : public ContractMachine {
   void AddFile(const std::string& path, std::uint32_t attributes) override {
     CreateFolders(ParentOf(path));
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      EXPECT_TRUE(::CreateDirectoryA(path.c_str(), nullptr))
-          << "arranging: CreateDirectoryA " << path << " error " << ::GetLastError();
+      EXPECT_TRUE(::CreateDirectoryW(WideText(path).Get(), nullptr))
+          << "arranging: CreateDirectoryW " << path << " error " << ::GetLastError();
     } else {
-      const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      const HANDLE file = ::CreateFileW(WideText(path).Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
       EXPECT_NE(file, INVALID_HANDLE_VALUE)
-          << "arranging: CreateFileA " << path << " error " << ::GetLastError();
+          << "arranging: CreateFileW " << path << " error " << ::GetLastError();
       if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
     }
     const DWORD settable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
     if (settable != 0) {
-      EXPECT_TRUE(::SetFileAttributesA(path.c_str(), settable))
+      EXPECT_TRUE(::SetFileAttributesW(WideText(path).Get(), settable))
           << "arranging: SetFileAttributesA " << path << " error " << ::GetLastError();
     }
-    const DWORD got = ::GetFileAttributesA(path.c_str());
+    const DWORD got = ::GetFileAttributesW(WideText(path).Get());
     constexpr DWORD kChecked = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
     EXPECT_EQ(got & kChecked, attributes & kChecked)
@@ -218,21 +219,21 @@ class Win32ContractMachine final : public ContractMachine {
   void AddProgram(const std::string& path) override {
     CreateFolders(ParentOf(path));
     const std::string program = FolderOfThisProgram() + "\\" + kQuickExitName;
-    EXPECT_TRUE(::CopyFileA(program.c_str(), path.c_str(), TRUE))
-        << "arranging: CopyFileA " << program << " to " << path << " error " << ::GetLastError();
+    EXPECT_TRUE(::CopyFileW(WideText(program).Get(), WideText(path).Get(), TRUE))
+        << "arranging: CopyFileW " << program << " to " << path << " error " << ::GetLastError();
     if (path.compare(0, root_.size() + 1, root_ + "\\") != 0) programsOutsideRoot_.push_back(path);
   }
 
   bool Exists(const std::string& path) override {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(WideText(path).Get()) != INVALID_FILE_ATTRIBUTES;
   }
 
   void AddFileWithContent(const std::string& path, const std::string& content) override {
     CreateFolders(ParentOf(path));
-    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = ::CreateFileW(WideText(path).Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE)
-        << "arranging: CreateFileA " << path << " error " << ::GetLastError();
+        << "arranging: CreateFileW " << path << " error " << ::GetLastError();
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     EXPECT_TRUE(::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written,
@@ -243,7 +244,7 @@ class Win32ContractMachine final : public ContractMachine {
   }
 
   std::string FileContent(const std::string& path) override {
-    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
+    const HANDLE file = ::CreateFileW(WideText(path).Get(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
@@ -270,7 +271,7 @@ class Win32ContractMachine final : public ContractMachine {
   void ReleasePrograms() override {
     const std::string release = root_ + "\\" + kReleaseName;
     if (Exists(release)) return;
-    const HANDLE file = ::CreateFileA(release.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = ::CreateFileW(WideText(release).Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
   }
@@ -340,7 +341,7 @@ class Win32ContractMachine final : public ContractMachine {
   void CreateFolders(const std::string& folder) {
     if (folder.size() <= root_.size() || Exists(folder)) return;
     CreateFolders(ParentOf(folder));
-    ::CreateDirectoryA(folder.c_str(), nullptr);
+    ::CreateDirectoryW(WideText(folder).Get(), nullptr);
   }
 
   Win32Api api_;

@@ -129,6 +129,7 @@ set(E2E_NSIS_SCENARIOS
   nsis_restart_earlier_operation
   nsis_check_dry_run
   nsis_left_over_entry
+  nsis_unicode_folder
   nsis_running_program
 )
 
@@ -143,3 +144,13 @@ endforeach()
 foreach(scenario IN LISTS E2E_NSIS_SCENARIOS)
   set_tests_properties(e2e_${scenario} PROPERTIES FIXTURES_REQUIRED "e2e_wine_prefix;e2e_nsis_setups")
 endforeach()
+# Once more with Wine's code page 932, a Japanese locale (made by
+# scripts/setup): the 64-bit build only, whose Wine sees the host's locales.
+if(E2E_ARCH STREQUAL "win64")
+  add_test(NAME e2e_nsis_unicode_folder_932 COMMAND ${E2E_HOLD} bash ${E2E_DIR}/nsis_unicode_folder.sh)
+  set_tests_properties(e2e_nsis_unicode_folder_932 PROPERTIES
+    FIXTURES_REQUIRED "e2e_wine_prefix;e2e_nsis_setups"
+    LABELS e2e
+    TIMEOUT ${E2E_SCENARIO_TIMEOUT}
+    ENVIRONMENT "E2E_LOCALE=ja_JP.UTF-8;E2E_ACP=932;E2E_ARCH=${E2E_ARCH};TAMSEL_EXE=$<TARGET_FILE:tamsel>;E2E_TOOLS=${E2E_TOOLS_DIR};E2E_TEMPLATE=${E2E_TEMPLATE};E2E_WORK=${CMAKE_BINARY_DIR}/e2e;E2E_NSIS_SETUPS=${E2E_NSIS_SETUPS}")
+endif()

@@ -406,7 +406,7 @@ e2e_recorded_show() {
 }
 
 # Did the fake uninstaller at WINDOWS_PATH run, or is it running? Its
-# process exists from the moment WinExec returns, before it writes its
+# process exists from the moment the start returns, before it writes its
 # record, so a process of this prefix with that program counts too.
 e2e_was_started() {
   [[ -f "$(e2e_unix_path "$1").cmdline" ]] && return 0
@@ -834,7 +834,10 @@ e2e_x_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 
 # (quarbelt-3.0.exe, the guide's example). Both install here; the new
 # version registers as "Uninstall\Quarbelt".
 readonly E2E_NSIS_ENTRY=7
-readonly E2E_QUARBELT_DIR='C:\Program Files\Quarbelt'
+# A scenario may install it elsewhere: it sets E2E_QUARBELT_DIR before it
+# sources this file, and e2e_install_old passes the folder on (/D=).
+E2E_QUARBELT_DIR_GIVEN=${E2E_QUARBELT_DIR:+1}
+readonly E2E_QUARBELT_DIR=${E2E_QUARBELT_DIR:-'C:\Program Files\Quarbelt'}
 readonly E2E_QUARBELT_UNINSTALLER="$E2E_QUARBELT_DIR\\uninstall.exe"
 # The previous version's files, below E2E_QUARBELT_DIR.
 readonly E2E_OLD_FILES=(quarbelt.exe readme.txt 'plugins\legacy.dat' uninstall.exe)
@@ -844,13 +847,19 @@ E2E_SETUP_EXIT=
 
 # e2e_run_setup NAME ARGUMENTS...: runs the setup NAME of E2E_NSIS_SETUPS
 # from C:\setup with these arguments and waits for it; its exit code is in
-# E2E_SETUP_EXIT afterwards.
+# E2E_SETUP_EXIT afterwards. e2e_run_setup NAME cmd-line TEXT: the same with
+# TEXT as the rest of the command line, exactly as written.
 e2e_run_setup() {
   local name=$1
   shift
   [[ -f "${E2E_NSIS_SETUPS:-}/$name" ]] || e2e_die "no NSIS setup $name in ${E2E_NSIS_SETUPS:-(E2E_NSIS_SETUPS is not set)}"
   cp "$E2E_NSIS_SETUPS/$name" "$WINEPREFIX/drive_c/setup/$name"
   E2E_SETUP_EXIT=0
+  if [[ ${1:-} == cmd-line ]]; then
+    (cd "$WINEPREFIX/drive_c/setup" && e2e_wine cmd /c "C:\\setup\\$name $2") >>"$E2E_DIR/setup.log" 2>&1 ||
+      E2E_SETUP_EXIT=$?
+    return
+  fi
   (cd "$WINEPREFIX/drive_c/setup" && e2e_wine "C:\\setup\\$name" "$@") >>"$E2E_DIR/setup.log" 2>&1 ||
     E2E_SETUP_EXIT=$?
 }
@@ -872,7 +881,14 @@ e2e_check_removed_at_exit() {
 
 # shellcheck disable=SC2120  # the variant is optional: none is the plain one
 e2e_install_old() {
-  e2e_run_setup "quarbelt-2.4${1:-}.exe" /S
+  if [[ -n "$E2E_QUARBELT_DIR_GIVEN" ]]; then
+    # NSIS takes /D= only last and unquoted, spaces and all: the command
+    # line goes through cmd.exe, which passes it as it is (Wine would put
+    # quotes around an argument with spaces).
+    e2e_run_setup "quarbelt-2.4${1:-}.exe" cmd-line "/S /D=$E2E_QUARBELT_DIR"
+  else
+    e2e_run_setup "quarbelt-2.4${1:-}.exe" /S
+  fi
   ((E2E_SETUP_EXIT == 0)) || e2e_die "the previous version's setup quarbelt-2.4${1:-}.exe ended with $E2E_SETUP_EXIT"
   [[ -z "$(e2e_old_files_missing)" ]] || e2e_die "the previous version's setup left out: $(e2e_old_files_missing)"
   e2e_shortcut_exists || e2e_die "the previous version's setup made no autostart shortcut"

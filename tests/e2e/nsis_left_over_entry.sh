@@ -29,7 +29,7 @@ e2e_check_eq "/silent /wait: exit code 11, the entry is left over" 11 "$E2E_EXIT
 e2e_machine_snapshot "$E2E_DIR/after"
 e2e_print_file "the log" "$log_file"
 e2e_check "the start failed with file not found" \
-  grep -qF "CreateProcessA \"\"$program\" /S\" failed (error 2): not started" "$log_file"
+  grep -qF "CreateProcessW \"\"$program\" /S\" failed (error 2): not started" "$log_file"
 e2e_check_eq "the log names the path looked for, once per run" 2 "$(grep -cF "$left_over_line" "$log_file")"
 # The shortcut goes after every start attempt, as it always has: that is
 # the one change, and it is looked at on its own.

@@ -32,6 +32,6 @@ for mode in silent window; do
   fi
   e2e_print_file "$mode: tamsel's log" "$log_file"
   e2e_check "$mode: the log names the UninstallString with /S added" \
-    grep -qF "CreateProcessA \"\"$E2E_QUARBELT_UNINSTALLER\" /S\": started" "$log_file"
+    grep -qF "CreateProcessW \"\"$E2E_QUARBELT_UNINSTALLER\" /S\": started" "$log_file"
 done
 e2e_end

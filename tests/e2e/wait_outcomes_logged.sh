@@ -5,7 +5,8 @@
 # second, /wait=2 in the window: the copy is held, the time runs out: 7,
 # before the copy ends; the copy still finishes afterwards. The log keeps
 # the first run's lines and adds the second's, every line stamped, with
-# CRLF line ends.
+# CRLF line ends; the first run made it, so it alone wrote the byte order
+# mark at its start.
 source "$(dirname "$0")/lib.sh"
 e2e_begin wait_outcomes_logged
 
@@ -43,15 +44,19 @@ log=$(cat "$log_file")
 e2e_log "# the log after both runs:"
 while IFS= read -r line; do e2e_log "#   $line"; done <<<"$log"
 e2e_check_eq "the first run's lines stay at the log's start" "$first_run" "${log:0:${#first_run}}"
+e2e_check_eq "the log begins with UTF-8's byte order mark, once" "efbbbf 1" \
+  "$(head -c 3 "$log_file" | od -An -tx1 | tr -d ' \n') $(grep -c $'\xEF\xBB\xBF' "$log_file")"
+lines_file=$E2E_DIR/log_lines.txt
+tail -c +4 "$log_file" >"$lines_file"
 # shellcheck disable=SC2016  # $1 is the inner shell's
-e2e_check "every line ends with CR LF" bash -c '! grep -qv $'"'"'\r$'"'"' "$1"' _ "$log_file"
+e2e_check "every line ends with CR LF" bash -c '! grep -qv $'"'"'\r$'"'"' "$1"' _ "$lines_file"
 # shellcheck disable=SC2016  # $1 is the inner shell's
 e2e_check "every line begins with a time stamp" \
-  bash -c '! grep -qvE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} " "$1"' _ "$log_file"
+  bash -c '! grep -qvE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} " "$1"' _ "$lines_file"
 # Wine hands the program its own path in quotes.
 e2e_check_eq "two runs, each naming its command line" \
   "\"C:\\setup\\tamsel.exe\" /silent /wait \"$log_switch\"|\"C:\\setup\\tamsel.exe\" /wait=2 \"$log_switch\"" \
-  "$(tr -d '\r' <"$log_file" | sed -n 's/^.\{24\}tamsel [0-9.]*, command line: //p' | paste -sd '|')"
+  "$(tr -d '\r' <"$lines_file" | sed -n 's/^.\{24\}tamsel [0-9.]*, command line: //p' | paste -sd '|')"
 e2e_check_eq "the runs' exit codes, in order" "6|7" \
   "$(tr -d '\r' <"$log_file" | sed -n 's/^.\{24\}exit code \([0-9]*\)$/\1/p' | paste -sd '|')"
 e2e_end

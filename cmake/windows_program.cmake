@@ -29,8 +29,18 @@ add_custom_command(OUTPUT ${tamsel_compact_manifest}
     -DOUT=${tamsel_compact_manifest} -P ${CMAKE_SOURCE_DIR}/cmake/compact_manifest.cmake
   DEPENDS res/tamsel.manifest cmake/compact_manifest.cmake
   VERBATIM)
+# The translation table, without English, which the program has in its
+# code; the script refuses a table with a missing text or a text whose
+# lines differ from the English's.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(tamsel_translations ${CMAKE_BINARY_DIR}/res/translations.bin)
+add_custom_command(OUTPUT ${tamsel_translations}
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/res/make_translations.py
+    ${CMAKE_SOURCE_DIR}/res/translations.txt ${tamsel_translations} --omit en
+  DEPENDS res/translations.txt res/make_translations.py
+  VERBATIM)
 set_source_files_properties(res/tamsel.rc PROPERTIES
-  OBJECT_DEPENDS ${tamsel_compact_manifest}
+  OBJECT_DEPENDS "${tamsel_compact_manifest};${tamsel_translations}"
   INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/res)
 
 # Size and reproducibility: every function and datum in a section of its own
@@ -90,16 +100,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: 58 KiB for the 32-bit product (55 KiB
-# before the previous version's running programs were asked to close, 52
-# KiB before text went through the W functions as UTF-16, 49 KiB before the
-# restart check, the dry run and the left-over entry); for the 64-bit
-# build, which only runs the tests, 68 KiB (64 KiB, 60 KiB, 58 KiB).
+# The most tamsel.exe may weigh: 72 KiB for the 32-bit product (71 KiB
+# before the previous version's running programs were asked to close, 55
+# KiB before the window spoke ten languages, 52 KiB before text went through
+# the W functions as UTF-16, 49 KiB before the restart check, the dry run
+# and the left-over entry); for the 64-bit build, which only runs the tests,
+# 84 KiB (80 KiB, 64 KiB, 60 KiB, 58 KiB).
 # Either grows past its limit when the exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(tamsel_size_limit 59392)
+  set(tamsel_size_limit 73728)
 else()
-  set(tamsel_size_limit 69632)
+  set(tamsel_size_limit 86016)
 endif()
 add_test(NAME tamsel_size_within_limit
   COMMAND ${CMAKE_COMMAND}

@@ -203,4 +203,10 @@ std::vector<std::uint32_t> ObservingApi::WaitForProcessesToEnd(const std::vector
 
 std::uint32_t ObservingApi::GetCurrentProcessId() { return machine_.GetCurrentProcessId(); }
 
+
+std::uint16_t ObservingApi::GetUserDefaultUILanguage() {
+  calls_.push_back("GetUserDefaultUILanguage");
+  return machine_.GetUserDefaultUILanguage();
+}
+
 }  // namespace tamsel::fuzz

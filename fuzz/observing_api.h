@@ -116,6 +116,9 @@ class ObservingApi final : public WindowsApi {
                                                    std::uint32_t timeoutMs) override;
   std::uint32_t GetCurrentProcessId() override;
 
+  // --- The user's language ---
+  std::uint16_t GetUserDefaultUILanguage() override;
+
  private:
   SimulatedMachine& machine_;
   std::optional<Status> startAnswer_;

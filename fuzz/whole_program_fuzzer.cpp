@@ -154,7 +154,8 @@ void CheckAfterMain(const Run& run) {
   Require(run.form.captions == std::vector<std::string>{kFirstMessage}, "the first message is shown exactly");
   Require(run.mod.MessageText == kFirstMessage, "MessageText holds the first message");
   Require(run.mod.ButtonState == kStateContinue, "ButtonState is \"Continue\" after Main");
-  Require(run.api.Calls() == std::vector<std::string>{"SetWindowPos"}, "Main touches nothing but SetWindowPos");
+  Require(run.api.Calls() == std::vector<std::string>{"GetUserDefaultUILanguage", "SetWindowPos"},
+          "Main asks the display language and touches nothing but SetWindowPos");
   const auto& positions = run.machine.WindowPosCalls();
   Require(positions.size() == 1, "SetWindowPos is called once");
   const auto& call = positions.front();
@@ -254,7 +255,8 @@ void CheckRegistryReads(const Run& run) {
 void CheckCallOrder(const Run& run) {
   const Expectation& expect = run.expect;
   const auto& calls = run.api.Calls();
-  std::size_t at = run.Silent() ? 0 : 1;  // past Main's SetWindowPos
+  // Past Main's question for the display language and its SetWindowPos.
+  std::size_t at = run.Silent() ? 0 : 2;
   const auto next = [&](const char* name) {
     if (at < calls.size() && calls[at] == name) {
       ++at;

@@ -60,6 +60,9 @@ const SearchCase kSearchCases[] = {
        m.AddFile("C:\\Program Files\\Quarbelt\\unins.exe");
      },
      "C:\\Program Files\\Quarbelt\\unins.exe", {"C:\\Program Files\\Quarbelt\\unins.exe"}},
+    {"quoted path, then a quoted argument", "\"C:\\Program Files\\Quarbelt\\unins.exe\" /log=\"C:\\a.log\"",
+     [](auto& m) { m.AddFile("C:\\Program Files\\Quarbelt\\unins.exe"); }, "C:\\Program Files\\Quarbelt\\unins.exe",
+     {"C:\\Program Files\\Quarbelt\\unins.exe"}},
     {"quoted path without .exe", "\"C:\\Quarbelt\\unins\" /u", [](auto& m) { m.AddFile("C:\\Quarbelt\\unins.exe"); },
      "C:\\Quarbelt\\unins.exe", {"C:\\Quarbelt\\unins.exe"}},
     {"quoted path missing", "\"C:\\Quarbelt\\unins.exe\" /u", [](auto&) {}, "", {"C:\\Quarbelt\\unins.exe"}},

@@ -18,6 +18,7 @@ struct Accepted {
   std::string uninstallArgs = {};
   bool help = false;
   bool check = false;
+  std::string language = {};
 };
 
 TEST(OptionsTest, AcceptedSpellingsAndValues) {
@@ -65,6 +66,15 @@ TEST(OptionsTest, AcceptedSpellingsAndValues) {
       {.arguments = {"-CHECK", "/check"}, .check = true},
       {.arguments = {"/check", "/silent", "/wait=600", "/uninstall-args=/S"},
        .silent = true, .wait = true, .waitSeconds = 600, .uninstallArgs = "/S", .check = true},
+      // Whether the value names a language is the language choice's
+      // question, not the parser's: any value is taken as given.
+      {.arguments = {"/lang=de"}, .language = "de"},
+      {.arguments = {"-LANG:pt-BR"}, .language = "pt-BR"},
+      {.arguments = {"/lang=1031"}, .language = "1031"},
+      {.arguments = {"/lang=xx-unknown"}, .language = "xx-unknown"},
+      {.arguments = {"/lang=de", "/lang=DE"}, .language = "de"},
+      {.arguments = {"/lang=1031", "/lang:1031"}, .language = "1031"},
+      {.arguments = {"/silent", "/lang=ja"}, .silent = true, .language = "ja"},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -80,6 +90,7 @@ TEST(OptionsTest, AcceptedSpellingsAndValues) {
     EXPECT_EQ(parsed.options.uninstallArgs, c.uninstallArgs);
     EXPECT_EQ(parsed.options.help, c.help);
     EXPECT_EQ(parsed.options.check, c.check);
+    EXPECT_EQ(parsed.options.language, c.language);
     EXPECT_EQ(parsed.options.Windowless(), c.silent || c.check);
     EXPECT_EQ(parsed.options.commandLine, "");  // the program fills it in, not the parser
   }
@@ -137,6 +148,12 @@ TEST(OptionsTest, EveryKindOfBadArgumentIsNamed) {
       {{"/uninstall-args=/S", "-uninstall-args:/x"}, "-uninstall-args:/x", false},
       {{"/uninstallargs=/S"}, "/uninstallargs=/S", false},
       {{"/uninstall-arg=/S"}, "/uninstall-arg=/S", false},
+      {{"/lang"}, "/lang", false},
+      {{"/lang="}, "/lang=", false},
+      {{"/lang:"}, "/lang:", false},
+      {{"/lang=de", "/lang=fr"}, "/lang=fr", false},
+      {{"/lang=1031", "/lang=de"}, "/lang=de", false},
+      {{"/language=de"}, "/language=de", false},
       // The first bad argument is named; /silent counts wherever it stands.
       {{"/x", "/y"}, "/x", false},
       {{"/x", "/silent"}, "/x", true},

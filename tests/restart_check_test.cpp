@@ -124,6 +124,69 @@ const RestartCase kRestartCases[] = {
      {"at restart: delete \"C:\\Users\\setup\\AppData\\Local\\Temporary\\x\""}},
     {"its copy and a file of the old version", [](auto&) {}, {{kOperations, kOwnCopy + kDll}},
      kExitRestartPending, {kOwnCopyLine, kDeleteDll}},
+    // The order in which an NSIS uninstaller writes them: any pair
+    // outside the temporary folder decides, wherever it stands.
+    {"a file of the old version, then its own copy", [](auto&) {}, {{kOperations, kDll + kOwnCopy}},
+     kExitRestartPending, {kDeleteDll, kOwnCopyLine}},
+    {"new pairs logged as read, an old pair between them",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll)); },
+     {{kOperations, kFolder + kDll + kReplace}},
+     kExitRestartPending,
+     {kDeleteFolder, kDeleteDll, kReplaceLine}},
+    {"a pair stored twice, before and after",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll + kDll)); },
+     {},
+     kExitUninstallStarted,
+     {kNothingNew}},
+    // The new pair is read first: taken for the old one, the old one would
+    // be logged.
+    {"the same source with another target in the other value",
+     [](auto& m) { m.SetValue(kSessionManager, kOperations2, kRegMultiSz, List(kReplace)); },
+     {{kOperations, Pair("\\??\\C:\\Quarbelt\\new.dll", "!\\??\\C:\\Quarbelt\\other.dll")}},
+     kExitRestartPending,
+     {"at restart: replace \"C:\\Quarbelt\\other.dll\" with \"C:\\Quarbelt\\new.dll\""}},
+    {"a value deleted between its size and its data is an empty list",
+     [](auto& m) {
+       m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll));
+       m.RemoveAfterSizeQuery(kSessionManager, kOperations);
+     },
+     {{kOperations, kDll}},
+     kExitRestartPending,
+     {kDeleteDll}},
+    {"every letter of the temporary folder in the other case",
+     [](auto& m) { m.SetTempPath("C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\"); },
+     {{kOperations, Pair("\\??\\c:\\abcdefghijklmnopqrstuvwxyz\\x.tmp")}},
+     kExitUninstallStarted,
+     {"at restart (temporary folder, no effect on the exit code): delete \"c:\\abcdefghijklmnopqrstuvwxyz\\x.tmp\""}},
+    {"every letter of the temporary folder in the other case, the other way",
+     [](auto& m) { m.SetTempPath("c:\\abcdefghijklmnopqrstuvwxyz\\"); },
+     {{kOperations, Pair("\\??\\C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\x.tmp")}},
+     kExitUninstallStarted,
+     {"at restart (temporary folder, no effect on the exit code): delete \"C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\x.tmp\""}},
+    // '@' and '[' stand right before 'A' and after 'Z', 32 below '`' and '{'.
+    {"the signs next to the letters have no case",
+     [](auto& m) { m.SetTempPath("C:\\@[\\"); },
+     {{kOperations, Pair("\\??\\C:\\`{\\x.tmp")}},
+     kExitRestartPending,
+     {"at restart: delete \"C:\\`{\\x.tmp\""}},
+    {"the temporary folder itself, with its backslash",
+     [](auto&) {},
+     {{kOperations, Pair("\\??\\" + kTemp)}},
+     kExitRestartPending,
+     {"at restart: delete \"" + kTemp + "\""}},
+    {"a path written without the NT prefix is taken whole",
+     [](auto&) {},
+     {{kOperations, Pair("C:\\Quarbelt\\plain.dll")}},
+     kExitRestartPending,
+     {"at restart: delete \"C:\\Quarbelt\\plain.dll\""}},
+    // 260 characters with its backslash: the longest that GetTempPathA
+    // answers.
+    {"a temporary folder of the longest length",
+     [](auto& m) { m.SetTempPath("C:\\" + std::string(256, 'T') + "\\"); },
+     {{kOperations, Pair("\\??\\C:\\" + std::string(256, 'T') + "\\x.tmp")}},
+     kExitUninstallStarted,
+     {"at restart (temporary folder, no effect on the exit code): delete \"C:\\" + std::string(256, 'T') +
+      "\\x.tmp\""}},
     {"temporary folder not known: the copy counts",
      [](auto& m) { m.FailTempPath(); },
      {{kOperations, kOwnCopy}},
@@ -233,6 +296,12 @@ TEST(RestartCheckTest, NewPairsOutsideTheTemporaryFolderEndWith10) {
       // values that could not be read before are not read again.
       const bool readBefore = !c.lines.front().starts_with("at restart: not checked");
       EXPECT_EQ(std::count(m.OpenedPaths().begin(), m.OpenedPaths().end(), kSessionManager), readBefore ? 2 : 1);
+      // The temporary folder is asked for once, when the first new pair
+      // comes.
+      const bool anyNew = readBefore && c.lines.front() != kNothingNew;
+      EXPECT_EQ(std::count_if(m.Calls().begin(), m.Calls().end(),
+                              [](const std::string& call) { return call.starts_with("GetTempPath"); }),
+                anyNew ? 1 : 0);
       EXPECT_TRUE(m.OpenKeys().empty());
       EXPECT_EQ(m.OpenWatches(), 0u);
     }

@@ -16,6 +16,8 @@ using Behaviour = SimulatedMachine::ProgramBehaviour;
 
 const std::string kStamp = "2024-05-06 07:08:09.010 ";
 const std::string kVersionLine = "tamsel 1.0.0, command line: tamsel.exe " + kLogSwitch;
+// A window run's second line: which language its window speaks, and why.
+const std::string kLanguageLine = "language: en (English): the display language 1033, exactly";
 const std::string kCommand = "\"" + kUninstaller + "\" /u";
 const std::string kShortcutDeleted = "shortcut \"" + kShortcut + "\": deleted";
 const std::string kNoQuietCommand = "ST5UNST #1: QuietUninstallString not read (status 2)";
@@ -146,6 +148,7 @@ TEST(RunLogTest, LinesForEachOutcome) {
 
     std::vector<std::string> lines{kVersionLine};
     for (const auto argument : c.moreArguments) lines.front() += " " + std::string(argument);
+    if (!Parse(arguments).options.Windowless()) lines.push_back(kLanguageLine);
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     EXPECT_EQ(m.FileContent(kLogPath), NewLog(lines));
     EXPECT_EQ(m.OpenLogs(), 0u);
@@ -327,7 +330,7 @@ TEST(RunLogTest, EveryWayOutWritesTheExitCode) {
     SwitchedProgram program(m, Parse({kLogSwitch}));
     program.mod.Main();
     program.mod.EndRun(code);
-    EXPECT_EQ(m.FileContent(kLogPath), NewLog({kVersionLine, "exit code " + std::to_string(code)}));
+    EXPECT_EQ(m.FileContent(kLogPath), NewLog({kVersionLine, kLanguageLine, "exit code " + std::to_string(code)}));
     EXPECT_EQ(m.OpenLogs(), 0u);
   }
 }
@@ -341,7 +344,7 @@ TEST(RunLogTest, AWindowThatCannotBeMadeEndsWith5AndSaysSo) {
   program.mod.Main();
   EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitWindowFailure});
   EXPECT_EQ(program.form.events, (std::vector<std::string>{"load", "end"}));
-  EXPECT_EQ(m.FileContent(kLogPath), NewLog({kVersionLine, "exit code 5"}));
+  EXPECT_EQ(m.FileContent(kLogPath), NewLog({kVersionLine, kLanguageLine, "exit code 5"}));
   EXPECT_TRUE(m.FileExists(kShortcut));
 }
 

@@ -46,7 +46,7 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     EXPECT_EQ(silentMachine.ProcessStarts().size(), c.starts);
 
     // The same work as a click in the window, without the window's own
-    // stacking call.
+    // question for the display language and its stacking call.
     SimulatedMachine windowMachine;
     ArrangeFound(windowMachine);
     c.arrange(windowMachine);
@@ -54,9 +54,10 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     window.Run();
     EXPECT_EQ(window.form.exitCodes, std::vector<unsigned>{c.exitCode});
     std::vector<std::string> windowCalls = windowMachine.Calls();
-    ASSERT_FALSE(windowCalls.empty());
-    EXPECT_EQ(windowCalls.front(), "SetWindowPos");
-    windowCalls.erase(windowCalls.begin());
+    ASSERT_GE(windowCalls.size(), 2u);
+    EXPECT_EQ(windowCalls[0], "GetUserDefaultUILanguage");
+    EXPECT_EQ(windowCalls[1], "SetWindowPos");
+    windowCalls.erase(windowCalls.begin(), windowCalls.begin() + 2);
     // Silent, the found entry's QuietUninstallString (missing here) is read
     // first: an open, a size query that fails, a close, before the reads of
     // UninstallString (open, two queries, close) and of InstallLocation

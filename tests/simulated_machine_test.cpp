@@ -41,6 +41,25 @@ TEST(SimulatedMachineTest, GrowthHappensOnceAfterSizeQuery) {
   m.RegCloseKey(key);
 }
 
+TEST(SimulatedMachineTest, RemovalHappensOnceAfterSizeQuery) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\K", "V", "ab");
+  m.RemoveAfterSizeQuery("SOFTWARE\\K", "V");
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 6u);
+  char data[6] = {};
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, reinterpret_cast<std::uint8_t*>(data), &size),
+            kErrorFileNotFound);
+  // Stored again, it stays.
+  m.SetText("SOFTWARE\\K", "V", "ab");
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, reinterpret_cast<std::uint8_t*>(data), &size), 0);
+  m.RegCloseKey(key);
+}
+
 TEST(SimulatedMachineTest, ReportedSizeAnswersNextSizeQueryOnly) {
   SimulatedMachine m;
   m.SetText("SOFTWARE\\K", "V", "ab");

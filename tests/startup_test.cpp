@@ -36,8 +36,9 @@ TEST_F(ProgramTest, LoadMakesWindowTopmostWithoutResizing) {
   EXPECT_EQ(call.cx, 0);
   EXPECT_EQ(call.cy, 0);
   EXPECT_EQ(call.flags, kSwpNoSize);
-  // Nothing but the stacking call happens at start: no registry, no files.
-  EXPECT_EQ(machine.Calls(), std::vector<std::string>{"SetWindowPos"});
+  // Nothing but the question for the window's language and the stacking
+  // call happens at start: no registry, no files.
+  EXPECT_EQ(machine.Calls(), (std::vector<std::string>{"GetUserDefaultUILanguage", "SetWindowPos"}));
 }
 
 }  // namespace

@@ -1,44 +1,16 @@
 // The button's click: the program's one decision. In "Continue" it searches
 // for the previous installation and starts its uninstall, ending the program
 // when the start works (with /wait, once the uninstall is over) and
-// otherwise telling why in the window; in "End" it ends the program. With
-// /silent it runs once, at start, and ends the program whatever happens.
+// otherwise telling why in the window, in its language; when programs of
+// the previous version run, it names them first and "Close" asks them to
+// close; in "End" it ends the program. With /silent it runs once, at start,
+// and ends the program whatever happens.
 #include <string>
 #include <string_view>
 
 #include "flow/frm_tamsel.h"
 
 namespace tamsel {
-namespace {
-
-// Each ends with the same closing line, "Click button to continue setup...".
-constexpr std::string_view kRegistryFailureMessage =
-    "\nError accessing HKEY_LOCAL_MACHINE\n\nClick button to continue setup...";
-constexpr std::string_view kNotFoundMessage =
-    "\nCouldn't find any previous installation of Quarbelt!\n\nClick button to continue setup...";
-// The sentence runs over two lines, so only one line feed precedes the
-// closing line.
-constexpr std::string_view kStartFailureMessage =
-    "\nError starting uninstall string. You should cancel\n"
-    "setup, and uninstall previous version manually.\n"
-    "Click button to continue setup...";
-constexpr std::string_view kRestartPendingMessage =
-    "\nThe previous version was removed, but some of its\n"
-    "files are removed only when Windows restarts.\n"
-    "Restart Windows before installing the new version.\n"
-    "Click button to continue setup...";
-
-// The previous version's programs run; {programs} stands for their names.
-constexpr std::string_view kProgramsRunningMessage =
-    "\nThe previous version of Quarbelt is still running:\n{programs}\n"
-    "Save your work there: setup will close it.\n"
-    "Click button to continue setup...";
-constexpr std::string_view kStillRunningMessage =
-    "\nThe previous version of Quarbelt is still running:\n{programs}\n"
-    "Close it, then run setup again.\n"
-    "Click button to continue setup...";
-
-}  // namespace
 
 void FrmTamsel::cmdOK_Click() {
   const std::string state = mod_.ButtonState;
@@ -49,18 +21,18 @@ void FrmTamsel::cmdOK_Click() {
   if (state == kStateContinue) {
     const FindOutcome outcome = FindPreviousInstall();
     if (outcome == kOutcomeHkeyError) {
-      ShowFailure(kRegistryFailureMessage, kExitRegistryFailure);
+      ShowFailure(mod_.Text(TextId::kRegistryFailure), kExitRegistryFailure);
       return;
     }
     if (outcome == kOutcomeNotFound) {
-      ShowFailure(kNotFoundMessage, kExitNotFound);
+      ShowFailure(mod_.Text(TextId::kNotFound), kExitNotFound);
       return;
     }
     if (outcome != kOutcomeFound) return;
     ReadUninstallCommand();
     if (FindRunningPrograms() && !mod_.Switches.Windowless()) {
       // Nothing starts yet: the user first has a chance to save their work.
-      mod_.MessageText = WithProgramNames(kProgramsRunningMessage, ProgramNames(RunningPrograms));
+      mod_.MessageText = WithProgramNames(mod_.Text(TextId::kRunning), ProgramNames(RunningPrograms));
       form_.SetMessageCaption(mod_.MessageText);
       form_.EnableButton(true);
       mod_.ButtonState = kStateClose;
@@ -72,7 +44,8 @@ void FrmTamsel::cmdOK_Click() {
   // Without a window they are asked at once; in it, at the click after
   // they were named.
   if (!RunningPrograms.empty() && !CloseRunningPrograms()) {
-    ShowFailure(WithProgramNames(kStillRunningMessage, ProgramNames(RunningPrograms)), kExitProgramsStillRunning);
+    ShowFailure(WithProgramNames(mod_.Text(TextId::kStillRunning), ProgramNames(RunningPrograms)),
+                kExitProgramsStillRunning);
     return;
   }
   StartFoundCommand();
@@ -94,11 +67,11 @@ void FrmTamsel::StartFoundCommand() {
       api_.SetWindowPos(form_.Handle(), kHwndTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
       form_.EnableButton(true);
     }
-    ShowFailure(kRestartPendingMessage, exitCode);
+    ShowFailure(mod_.Text(TextId::kRestartNeeded), exitCode);
     return;
   }
   // 3, or 11 when the program is not there: the same message.
-  ShowFailure(kStartFailureMessage, StartFailure);
+  ShowFailure(mod_.Text(TextId::kStartFailure), StartFailure);
 }
 
 void FrmTamsel::ShowFailure(std::string_view message, unsigned exitCode) {

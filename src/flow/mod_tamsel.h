@@ -6,9 +6,11 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flow/options.h"
 #include "flow/run_log.h"
+#include "flow/translations.h"
 #include "platform/form_view.h"
 #include "platform/windows_api.h"
 #include "registry/registry_value.h"
@@ -66,6 +68,14 @@ class ModTamsel {
   // and shows the window.
   void Main();
 
+  // Adds the languages of a packed translation table (the program's
+  // resource) to English. Before Main.
+  void UseTranslations(std::string_view packed);
+  // A text of the window in its language: English until Main chose one.
+  std::string_view Text(TextId id) const { return language_->Text(id); }
+  // The window's language, as Main chose it.
+  const Language& WindowLanguage() const { return *language_; }
+
   // Writes the exit code into the log, closes it and ends the program.
   void EndRun(unsigned exitCode);
 
@@ -96,7 +106,15 @@ class ModTamsel {
  private:
   WindowsApi& api_;
   FormView& form_;
+  // Chooses the window's language from /lang= or the display language.
+  void ChooseLanguage();
+
   FrmTamsel* frmTamsel_ = nullptr;
+  // The translation table unpacked; languages_ points into it.
+  std::string translations_;
+  // English first, the fallback, then the translation table's languages.
+  std::vector<Language> languages_{English()};
+  const Language* language_ = &languages_.front();
   bool argumentsAccepted_;
   std::string badArgument_;
 };

@@ -18,6 +18,7 @@ constexpr std::string_view kCloseWaitSwitch = "close-wait";
 constexpr std::string_view kNoCloseSwitch = "no-close";
 constexpr std::string_view kHelpSwitch = "help";
 constexpr std::string_view kShortHelpSwitch = "?";
+constexpr std::string_view kLangSwitch = "lang";
 
 // /wait's limit in seconds: one second to one day.
 constexpr std::uint32_t kShortestWait = 1;
@@ -31,6 +32,14 @@ bool SameName(std::string_view given, std::string_view name) {
   if (given.size() != name.size()) return false;
   for (std::size_t i = 0; i < given.size(); ++i) {
     if (Fold(given[i]) != name[i]) return false;
+  }
+  return true;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
   }
   return true;
 }
@@ -72,7 +81,19 @@ struct Seen {
   bool uninstallArgs = false;
   bool closeWait = false;
   bool noClose = false;
+  bool lang = false;
 };
+
+// /lang=VALUE: a value is needed; given twice, the values must name the
+// same thing (letter case aside). Whether the value names a language is
+// not the parser's question: one the program does not know gives English.
+bool ApplyLang(std::optional<std::string_view> value, Options& options, Seen& seen) {
+  if (!value || value->empty()) return false;
+  if (seen.lang && !SameIgnoringCase(*value, options.language)) return false;
+  if (!seen.lang) options.language = std::string(*value);
+  seen.lang = true;
+  return true;
+}
 
 // Applies one argument to options; false when it is not understood.
 bool Apply(std::string_view argument, Options& options, Seen& seen) {
@@ -131,6 +152,7 @@ bool Apply(std::string_view argument, Options& options, Seen& seen) {
     options.logPath = std::string(*given->value);
     return true;
   }
+  if (SameName(given->name, kLangSwitch)) return ApplyLang(given->value, options, seen);
   if (SameName(given->name, kUninstallArgsSwitch)) {
     // Given twice it is refused even with the same text: whether both
     // would be appended is not something a reader of the setup could tell.

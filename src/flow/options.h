@@ -32,6 +32,9 @@ struct Options {
   bool noClose = false;
   // Show the usage and end.
   bool help = false;
+  // The window's language as the setup chose it: a language tag or a
+  // decimal Windows language id; empty: the user's display language.
+  std::string language;
   // The whole command line as the program got it, for the log.
   std::string commandLine;
 

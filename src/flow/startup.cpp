@@ -7,16 +7,13 @@
 #include <string_view>
 
 #include "flow/frm_tamsel.h"
+#include "flow/language_choice.h"
 #include "flow/mod_tamsel.h"
 #include "flow/program_version.h"
 #include "flow/usage.h"
 
 namespace tamsel {
 namespace {
-
-// Lines are joined with a bare line feed, and the first line is empty.
-constexpr std::string_view kFirstMessage =
-    "\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue...";
 
 std::string BadArgumentMessage(std::string_view argument) {
   std::string message = "This argument is not understood: \"";
@@ -46,6 +43,7 @@ void ModTamsel::Main() {
     Log.Write({"tamsel ", kProgramVersion, ", command line: ", Switches.commandLine});
     if (Switches.check) Log.Write("check: a dry run; nothing is started, deleted or written but this log");
   }
+  ChooseLanguage();
   if (Switches.Windowless()) {
     // As if Continue were clicked at once; the click's work ends the
     // program whatever its outcome.
@@ -55,14 +53,32 @@ void ModTamsel::Main() {
   }
 
   // Without its window the program can neither tell nor be told anything.
+  form_.SetWindowTexts(Text(TextId::kTitle), Text(TextId::kButton), language_->charset);
   if (!form_.Load()) {
     EndRun(kExitWindowFailure);
     return;
   }
-  MessageText = kFirstMessage;
+  MessageText = Text(TextId::kFirst);
   form_.SetMessageCaption(MessageText);
   ButtonState = kStateContinue;
   form_.Show();
+}
+
+void ModTamsel::UseTranslations(std::string_view packed) {
+  translations_ = Unpack(packed);
+  std::vector<Language> table = ReadTranslations(translations_);
+  languages_.insert(languages_.end(), table.begin(), table.end());
+  language_ = &languages_.front();
+}
+
+// Only the window speaks a language: without one (/silent, /check) none is
+// chosen. The log says which language and why.
+void ModTamsel::ChooseLanguage() {
+  if (Switches.Windowless()) return;
+  const std::uint16_t display = Switches.language.empty() ? api_.GetUserDefaultUILanguage() : 0;
+  LanguageChoice choice = tamsel::ChooseLanguage(languages_, Switches.language, display);
+  language_ = choice.language;
+  if (Log.IsOpen()) Log.Write({"language: ", choice.reason});
 }
 
 void ModTamsel::EndRun(unsigned exitCode) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/windows_api.h"
 
@@ -15,12 +16,16 @@ class FormView {
   FormView& operator=(const FormView&) = delete;
   virtual ~FormView() = default;
 
+  // The title's and the button's texts (UTF-8) and the title font's Windows
+  // character set, in the window's language; before Load. Without it the
+  // window is English.
+  virtual void SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset) = 0;
   // Creates the window without showing it; its load handler runs inside.
   // false: the window could not be created (nothing was loaded).
   virtual bool Load() = 0;
   // The window's handle; 0 before Load.
   virtual WindowHandle Handle() const = 0;
-  // Replaces the caption of the Message label with text (ANSI bytes).
+  // Replaces the caption of the Message label with text (UTF-8).
   virtual void SetMessageCaption(const std::string& text) = 0;
   // Shows the window, not modally.
   virtual void Show() = 0;

@@ -14,6 +14,11 @@ class RecordingForm final : public FormView {
  public:
   static constexpr WindowHandle kHandle = 0x4242;
 
+  void SetWindowTexts(std::string_view titleText, std::string_view buttonText, unsigned charset) override {
+    title = titleText;
+    button = buttonText;
+    titleCharset = charset;
+  }
   bool Load() override {
     events.push_back("load");
     if (loadFails) return false;
@@ -48,6 +53,10 @@ class RecordingForm final : public FormView {
   std::function<void()> onLoad;
   std::function<void()> onEnd;
   bool loaded = false;
+  // The window's texts as SetWindowTexts last gave them; empty before.
+  std::string title;
+  std::string button;
+  unsigned titleCharset = 0;
   // Load then fails, as when the window cannot be created.
   bool loadFails = false;
   bool buttonEnabled = true;

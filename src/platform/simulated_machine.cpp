@@ -163,6 +163,10 @@ void SimulatedMachine::GrowRawAfterSizeQuery(std::string_view path, std::string_
   CreateKey(path).growAfterSizeQuery[std::string(name)] = std::move(newBytes);
 }
 
+void SimulatedMachine::RemoveAfterSizeQuery(std::string_view path, std::string_view name) {
+  CreateKey(path).removeAfterSizeQuery.insert(std::string(name));
+}
+
 void SimulatedMachine::ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name,
                                                   std::uint32_t size) {
   CreateKey(path).sizeAtNextSizeQuery[std::string(name)] = size;
@@ -291,6 +295,7 @@ Status SimulatedMachine::RegQueryValueExW(RegKey key, const char* valueName, std
       value.bytes = grow->second;
       open->growAfterSizeQuery.erase(grow);
     }
+    if (open->removeAfterSizeQuery.erase(name) != 0) open->values.erase(it);
     return kErrorSuccess;
   }
   if (*size < needed) {
@@ -795,6 +800,13 @@ std::vector<std::uint32_t> SimulatedMachine::WaitForProcessesToEnd(const std::ve
     if (ProcessRunning(id)) stillRunning.push_back(id);
   }
   return stillRunning;
+}
+
+// --- The user's language ----------------------------------------------------
+
+std::uint16_t SimulatedMachine::GetUserDefaultUILanguage() {
+  calls_.push_back("GetUserDefaultUILanguage");
+  return userLanguage_;
 }
 
 }  // namespace tamsel

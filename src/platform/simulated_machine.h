@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,9 @@ class SimulatedMachine final : public WindowsApi {
   void GrowAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
   // The same with newBytes kept exactly as given, whatever the type.
   void GrowRawAfterSizeQuery(std::string_view path, std::string_view name, std::string newBytes);
+  // The next size query of this value is answered as usual, then the value
+  // is deleted: it is gone before the data query.
+  void RemoveAfterSizeQuery(std::string_view path, std::string_view name);
   // The next size query of this value answers size instead of the stored
   // bytes' count: a value larger than any buffer the program can make.
   void ReportSizeAtNextSizeQuery(std::string_view path, std::string_view name, std::uint32_t size);
@@ -315,7 +319,15 @@ class SimulatedMachine final : public WindowsApi {
                                                    std::uint32_t timeoutMs) override;
   std::uint32_t GetCurrentProcessId() override { return currentProcessId_; }
 
+  // --- The user's language ---
+  // English (United States) unless a test sets another.
+  std::uint16_t GetUserDefaultUILanguage() override;
+  void SetUserDefaultUILanguage(std::uint16_t language) { userLanguage_ = language; }
+
  private:
+  static constexpr std::uint16_t kEnglishUnitedStates = 1033;
+  std::uint16_t userLanguage_ = kEnglishUnitedStates;
+
   // Windows compares registry and file names without regard to letter case.
   struct CaseInsensitiveLess {
     using is_transparent = void;
@@ -328,6 +340,8 @@ class SimulatedMachine final : public WindowsApi {
     std::map<std::string, Key, CaseInsensitiveLess> subKeys;
     // Replacement bytes per value name, applied after the next size query.
     std::map<std::string, std::string, CaseInsensitiveLess> growAfterSizeQuery;
+    // Value names deleted after the next size query.
+    std::set<std::string, CaseInsensitiveLess> removeAfterSizeQuery;
     // Sizes per value name, answered by the next size query.
     std::map<std::string, std::uint32_t, CaseInsensitiveLess> sizeAtNextSizeQuery;
     // Texts per value name, added before every data query.

@@ -219,4 +219,6 @@ int Win32Api::CompareStringOrdinal(std::string_view a, std::string_view b, bool 
   return ::CompareStringOrdinal(wideA.Get(), wideA.Length(), wideB.Get(), wideB.Length(), ignoreCase ? TRUE : FALSE);
 }
 
+std::uint16_t Win32Api::GetUserDefaultUILanguage() { return ::GetUserDefaultUILanguage(); }
+
 }  // namespace tamsel

@@ -47,6 +47,9 @@ class Win32Api final : public WindowsApi {
   std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
                                                    std::uint32_t timeoutMs) override;
   std::uint32_t GetCurrentProcessId() override;
+
+  // --- The user's language ---
+  std::uint16_t GetUserDefaultUILanguage() override;
 };
 
 }  // namespace tamsel

@@ -362,6 +362,12 @@ class WindowsApi {
 
   // This program's own process id.
   virtual std::uint32_t GetCurrentProcessId() = 0;
+
+  // --- The user's language ----------------------------------------------
+
+  // The Windows language id of the language the user reads Windows in
+  // (1033 English (United States), 1031 German): GetUserDefaultUILanguage.
+  virtual std::uint16_t GetUserDefaultUILanguage() = 0;
 };
 
 }  // namespace tamsel

@@ -7,7 +7,8 @@
 //
 // The values come from outside and may be large (thousands of pairs on a
 // busy machine) and change while they are read, so each is read size first,
-// read again when it grew in between (a bounded number of times), into a
+// read again when it grew in between (its data asked for at most 8 times,
+// then given up on: "kept growing while it was read"), into a
 // buffer made without throwing, and checked for its form before its texts
 // are used.
 #pragma once

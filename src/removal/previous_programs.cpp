@@ -1,5 +1,6 @@
 #include "removal/previous_programs.h"
 
+#include "flow/translations.h"
 #include "removal/program_search.h"
 
 namespace tamsel {
@@ -11,7 +12,6 @@ constexpr std::uint32_t kAnswerTimeoutMs = 5000;
 constexpr std::size_t kNamesLength = 40;
 constexpr std::string_view kMore = ", ...";
 constexpr std::string_view kCut = "...";
-constexpr std::string_view kProgramsPlaceholder = "{programs}";
 
 std::string WithoutTrailingBackslash(std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '\\') folder.remove_suffix(1);

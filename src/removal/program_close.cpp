@@ -16,10 +16,6 @@ namespace {
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 constexpr std::string_view kInstallLocationValue = "InstallLocation";
 
-// While the programs are asked and waited for; the button is disabled.
-constexpr std::string_view kClosingMessage =
-    "\nClosing the previous version of Quarbelt...\n\nSetup continues when it has closed.";
-
 std::string Described(const PreviousProgram& program) {
   return "process " + Decimal(program.id) + " " + Quoted(program.imagePath);
 }
@@ -53,7 +49,7 @@ bool FrmTamsel::FindRunningPrograms() {
 
 bool FrmTamsel::CloseRunningPrograms() {
   if (!mod_.Switches.Windowless()) {
-    mod_.MessageText = std::string(kClosingMessage);
+    mod_.MessageText = mod_.Text(TextId::kClosing);
     form_.SetMessageCaption(mod_.MessageText);
     form_.EnableButton(false);
   }

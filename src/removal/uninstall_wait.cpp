@@ -32,7 +32,7 @@ unsigned FrmTamsel::WaitForUninstall() {
   if (!mod_.Switches.silent) {
     // The uninstaller's own windows must come in front of this one, and
     // the button must not be pressed while the wait goes on.
-    mod_.MessageText = std::string(kWaitingMessage);
+    mod_.MessageText = std::string(mod_.Text(TextId::kWaiting));
     form_.SetMessageCaption(mod_.MessageText);
     form_.EnableButton(false);
     api_.SetWindowPos(form_.Handle(), kHwndNoTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);

@@ -1,6 +1,8 @@
 #include "window/main_window.h"
 
 #include "flow/frm_tamsel.h"
+#include "flow/translations.h"
+#include "platform/utf16.h"
 
 namespace tamsel {
 
@@ -27,19 +29,19 @@ constexpr TwipsRect kCmdOkTwips{1920, 1920, 1125, 435};
 constexpr TwipsRect kMessageTwips{240, 795, 4485, 1065};
 constexpr TwipsRect kLabel1Twips{1800, 375, 3015, 360};
 
-constexpr char kFormClassName[] = "TamselForm";
-constexpr char kFrameClassName[] = "TamselFrame";
-constexpr char kFormCaption[] = "Quarbelt Uninstaller";
-constexpr char kLabel1Caption[] = "Quarbelt Uninstaller";
-constexpr char kCmdOkCaption[] = "&Continue";
+constexpr wchar_t kFormClassName[] = L"TamselForm";
+constexpr wchar_t kFrameClassName[] = L"TamselFrame";
+// The same in every language: scripts that drive setups find the window by it.
+constexpr wchar_t kFormCaption[] = L"Quarbelt Uninstaller";
 
 // Resources, by the names tamsel.rc gives them.
-constexpr char kAppIconName[] = "APPICON";
-constexpr char kPicture1IconName[] = "PICTURE1";
+constexpr wchar_t kAppIconName[] = L"APPICON";
+constexpr wchar_t kPicture1IconName[] = L"PICTURE1";
 constexpr int kPicture1IconSize = 32;
 
-// Label1's font: MS Sans Serif, 13.5 point, bold, character set 0.
-constexpr char kLabel1FontFace[] = "MS Sans Serif";
+// Label1's font: MS Sans Serif, 13.5 point, bold, in the character set of
+// the window's language (0 for English).
+constexpr wchar_t kLabel1FontFace[] = L"MS Sans Serif";
 constexpr int kLabel1FontTenthsOfPoint = 135;
 constexpr int kLabel1FontWeight = FW_BOLD;
 constexpr int kTenthsOfPointPerInch = 720;
@@ -57,6 +59,23 @@ constexpr int kLabel1Id = 103;
 
 int TwipsToPixels(int twips, int dpi) { return ::MulDiv(twips, dpi, kTwipsPerInch); }
 
+// A UTF-16 text as the W functions take it (wchar_t is 16 bits on Windows).
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// Whether the font has a glyph for every character of text.
+bool HasEveryGlyph(HFONT font, const std::u16string& text) {
+  HDC screen = ::GetDC(nullptr);
+  if (screen == nullptr) return true;
+  const HGDIOBJ before = ::SelectObject(screen, font);
+  std::u16string glyphs(text.size(), u'\0');
+  const DWORD converted = ::GetGlyphIndicesW(screen, Wide(text), static_cast<int>(text.size()),
+                                             reinterpret_cast<WORD*>(glyphs.data()), GGI_MARK_NONEXISTING_GLYPHS);
+  ::SelectObject(screen, before);
+  ::ReleaseDC(nullptr, screen);
+  constexpr char16_t kMissingGlyph = 0xFFFF;
+  return converted == GDI_ERROR || glyphs.find(kMissingGlyph) == std::u16string::npos;
+}
+
 // Frame1 holds the other controls, so their notifications and colour
 // questions reach it first; it hands them on to the window, which is where
 // the program answers them. WS_EX_CONTROLPARENT lets the dialog keys reach
@@ -66,15 +85,24 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      return ::SendMessageA(::GetParent(frame), message, wParam, lParam);
+      return ::SendMessageW(::GetParent(frame), message, wParam, lParam);
     default:
-      return ::DefWindowProcA(frame, message, wParam, lParam);
+      return ::DefWindowProcW(frame, message, wParam, lParam);
   }
 }
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
+MainWindow::MainWindow(HINSTANCE instance)
+    : instance_(instance),
+      title_(Utf8ToUtf16(English().Text(TextId::kTitle))),
+      button_(Utf8ToUtf16(English().Text(TextId::kButton))) {}
+
+void MainWindow::SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset) {
+  title_ = Utf8ToUtf16(title);
+  button_ = Utf8ToUtf16(button);
+  titleCharset_ = titleCharset;
+}
 
 MainWindow::~MainWindow() {
   if (window_ != nullptr) ::DestroyWindow(window_);
@@ -91,7 +119,7 @@ bool MainWindow::Load() {
 WindowHandle MainWindow::Handle() const { return reinterpret_cast<WindowHandle>(window_); }
 
 void MainWindow::SetMessageCaption(const std::string& text) {
-  if (message_ != nullptr) ::SetWindowTextA(message_, text.c_str());
+  if (message_ != nullptr) ::SetWindowTextW(message_, Wide(Utf8ToUtf16(text)));
 }
 
 void MainWindow::Show() {
@@ -130,7 +158,7 @@ bool MainWindow::ButtonEnabled() const {
 void MainWindow::ShowMessageBox(const std::string& text, bool error) {
   UINT style = MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION);
   if (window_ == nullptr) style |= MB_SETFOREGROUND | MB_TOPMOST;
-  ::MessageBoxA(window_, text.c_str(), kFormCaption, style);
+  ::MessageBoxW(window_, Wide(Utf8ToUtf16(text)), kFormCaption, style);
 }
 
 // Also without a window: with /silent none is ever created.
@@ -141,22 +169,22 @@ void MainWindow::EndProgram(unsigned exitCode) {
 
 // The window's class and Frame1's; registered once, by Load.
 bool MainWindow::RegisterWindowClasses() {
-  WNDCLASSEXA form{};
+  WNDCLASSEXW form{};
   form.cbSize = sizeof form;
   form.lpfnWndProc = &MainWindow::WindowProc;
   form.hInstance = instance_;
   form.hIcon = static_cast<HICON>(
-      ::LoadImageA(instance_, kAppIconName, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-  form.hIconSm = static_cast<HICON>(::LoadImageA(instance_, kAppIconName, IMAGE_ICON,
+      ::LoadImageW(instance_, kAppIconName, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  form.hIconSm = static_cast<HICON>(::LoadImageW(instance_, kAppIconName, IMAGE_ICON,
                                                  ::GetSystemMetrics(SM_CXSMICON),
                                                  ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  form.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  form.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   // The class owns this brush; Windows deletes it with the class.
   form.hbrBackground = ::CreateSolidBrush(kFormBackColour);
   form.lpszClassName = kFormClassName;
-  if (::RegisterClassExA(&form) == 0) return false;
+  if (::RegisterClassExW(&form) == 0) return false;
 
-  WNDCLASSEXA frame{};
+  WNDCLASSEXW frame{};
   frame.cbSize = sizeof frame;
   frame.lpfnWndProc = &FrameProc;
   frame.hInstance = instance_;
@@ -164,7 +192,7 @@ bool MainWindow::RegisterWindowClasses() {
   // A frame shows the button-face colour, like the dialog it stands for.
   frame.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   frame.lpszClassName = kFrameClassName;
-  return ::RegisterClassExA(&frame) != 0;
+  return ::RegisterClassExW(&frame) != 0;
 }
 
 bool MainWindow::CreateForm() {
@@ -178,21 +206,21 @@ bool MainWindow::CreateForm() {
   // Borderless popup: no caption, so it cannot be moved, and no sizing
   // border. A tool window that is not an app window has no taskbar button.
   // Created hidden; Show makes it visible.
-  const HWND created = ::CreateWindowExA(
+  const HWND created = ::CreateWindowExW(
       WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kFormClassName, kFormCaption,
       WS_POPUP | WS_CLIPCHILDREN, 0, 0, TwipsToPixels(kFormTwips.width, dpiX_),
       TwipsToPixels(kFormTwips.height, dpiY_), nullptr, nullptr, instance_, this);
   return created != nullptr;
 }
 
-HWND MainWindow::AddControl(HWND parent, const char* className, const char* text, DWORD style,
+HWND MainWindow::AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
                             int left, int top, int width, int height, int id) {
-  const HWND control = ::CreateWindowExA(
+  const HWND control = ::CreateWindowExW(
       0, className, text, WS_CHILD | WS_VISIBLE | style, TwipsToPixels(left, dpiX_),
       TwipsToPixels(top, dpiY_), TwipsToPixels(width, dpiX_), TwipsToPixels(height, dpiY_),
       parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (control != nullptr) {
-    ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_), FALSE);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_), FALSE);
   }
   return control;
 }
@@ -200,12 +228,12 @@ HWND MainWindow::AddControl(HWND parent, const char* className, const char* text
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
                                         LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
-    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
   return self->HandleMessage(message, wParam, lParam);
 }
 
@@ -223,20 +251,20 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       if (OnSysCommand(wParam)) return 0;
-      return ::DefWindowProcA(window_, message, wParam, lParam);
+      return ::DefWindowProcW(window_, message, wParam, lParam);
     case WM_CLOSE:
       if (OnClose()) return 0;
-      return ::DefWindowProcA(window_, message, wParam, lParam);
+      return ::DefWindowProcW(window_, message, wParam, lParam);
     case WM_DESTROY:
       OnDestroy();
       return 0;
     case WM_NCDESTROY: {
-      const LRESULT result = ::DefWindowProcA(window_, message, wParam, lParam);
+      const LRESULT result = ::DefWindowProcW(window_, message, wParam, lParam);
       OnNcDestroy();
       return result;
     }
     default:
-      return ::DefWindowProcA(window_, message, wParam, lParam);
+      return ::DefWindowProcW(window_, message, wParam, lParam);
   }
 }
 
@@ -244,22 +272,26 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // the window's only child, then inside it Picture1, cmdOK, Message, Label1.
 // A control that cannot be made fails the window's creation.
 bool MainWindow::OnCreate() {
-  NONCLIENTMETRICSA metrics{};
+  NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    ownedUiFont_.reset(::CreateFontIndirectA(&metrics.lfMessageFont));
+  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    ownedUiFont_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+    // A message font made for another script (an English system's, with
+    // /lang=ja) is asked for in the language's character set, at the same
+    // size and weight, so that Windows maps it to a font with its glyphs.
+    if (ownedUiFont_ && !HasEveryGlyph(ownedUiFont_.get(), title_ + button_)) {
+      LOGFONTW inScript = metrics.lfMessageFont;
+      inScript.lfCharSet = static_cast<BYTE>(titleCharset_);
+      UniqueFont mapped(::CreateFontIndirectW(&inScript));
+      if (mapped) ownedUiFont_ = std::move(mapped);
+    }
   }
   uiFont_ = ownedUiFont_ ? ownedUiFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 
-  LOGFONTA label1Font{};
-  label1Font.lfHeight = -::MulDiv(kLabel1FontTenthsOfPoint, dpiY_, kTenthsOfPointPerInch);
-  label1Font.lfWeight = kLabel1FontWeight;
-  label1Font.lfCharSet = ANSI_CHARSET;
-  ::lstrcpynA(label1Font.lfFaceName, kLabel1FontFace, LF_FACESIZE);
-  label1Font_.reset(::CreateFontIndirectA(&label1Font));
+  MakeLabel1Font(metrics.lfMessageFont);
 
   const TwipsRect& f = kFrame1Twips;
-  frame1_ = ::CreateWindowExA(WS_EX_CONTROLPARENT, kFrameClassName, "",
+  frame1_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFrameClassName, L"",
                               WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                               TwipsToPixels(f.left, dpiX_), TwipsToPixels(f.top, dpiY_),
                               TwipsToPixels(f.width, dpiX_), TwipsToPixels(f.height, dpiY_),
@@ -268,38 +300,57 @@ bool MainWindow::OnCreate() {
   if (frame1_ == nullptr) return false;
 
   const TwipsRect& p = kPicture1Twips;
-  picture1_ = AddControl(frame1_, "STATIC", "", SS_ICON, p.left, p.top, p.width, p.height,
+  picture1_ = AddControl(frame1_, L"STATIC", L"", SS_ICON, p.left, p.top, p.width, p.height,
                          kPicture1Id);
   if (picture1_ == nullptr) return false;
   // The 32 x 32 image itself, not one scaled to the system's icon size. A
   // static fits itself to a new icon; it is put back to its own size after.
-  picture_.reset(static_cast<HICON>(::LoadImageA(instance_, kPicture1IconName, IMAGE_ICON,
+  picture_.reset(static_cast<HICON>(::LoadImageW(instance_, kPicture1IconName, IMAGE_ICON,
                                                  kPicture1IconSize, kPicture1IconSize,
                                                  LR_DEFAULTCOLOR)));
-  ::SendMessageA(picture1_, STM_SETICON, reinterpret_cast<WPARAM>(picture_.get()), 0);
+  ::SendMessageW(picture1_, STM_SETICON, reinterpret_cast<WPARAM>(picture_.get()), 0);
   ::SetWindowPos(picture1_, nullptr, 0, 0, TwipsToPixels(p.width, dpiX_),
                  TwipsToPixels(p.height, dpiY_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   const TwipsRect& b = kCmdOkTwips;
-  cmdOk_ = AddControl(frame1_, "BUTTON", kCmdOkCaption, WS_TABSTOP | BS_DEFPUSHBUTTON, b.left,
+  cmdOk_ = AddControl(frame1_, L"BUTTON", Wide(button_), WS_TABSTOP | BS_DEFPUSHBUTTON, b.left,
                       b.top, b.width, b.height, kCmdOkId);
   if (cmdOk_ == nullptr) return false;
 
   // Empty until the program writes its first message; the text holds bare
   // line feeds, which a static draws as line breaks.
   const TwipsRect& m = kMessageTwips;
-  message_ = AddControl(frame1_, "STATIC", "", SS_CENTER | SS_NOPREFIX | WS_BORDER, m.left,
+  message_ = AddControl(frame1_, L"STATIC", L"", SS_CENTER | SS_NOPREFIX | WS_BORDER, m.left,
                         m.top, m.width, m.height, kMessageId);
   if (message_ == nullptr) return false;
 
   const TwipsRect& l = kLabel1Twips;
-  label1_ = AddControl(frame1_, "STATIC", kLabel1Caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+  label1_ = AddControl(frame1_, L"STATIC", Wide(title_), SS_LEFTNOWORDWRAP | SS_NOPREFIX,
                        l.left, l.top, l.width, l.height, kLabel1Id);
   if (label1_ == nullptr) return false;
   if (label1Font_) {
-    ::SendMessageA(label1_, WM_SETFONT, reinterpret_cast<WPARAM>(label1Font_.get()), FALSE);
+    ::SendMessageW(label1_, WM_SETFONT, reinterpret_cast<WPARAM>(label1Font_.get()), FALSE);
   }
   return true;
+}
+
+// MS Sans Serif has the Latin, Central European and Cyrillic scripts, in
+// their character sets; it has no Japanese or Chinese, whose title then
+// takes the message font's face (which the system chose for its own
+// language), at Label1's size and weight. Asked of the font itself, so
+// that a script the system's copy of MS Sans Serif lacks is caught too.
+void MainWindow::MakeLabel1Font(const LOGFONTW& messageFont) {
+  LOGFONTW font{};
+  font.lfHeight = -::MulDiv(kLabel1FontTenthsOfPoint, dpiY_, kTenthsOfPointPerInch);
+  font.lfWeight = kLabel1FontWeight;
+  font.lfCharSet = static_cast<BYTE>(titleCharset_);
+  ::lstrcpynW(font.lfFaceName, kLabel1FontFace, LF_FACESIZE);
+  label1Font_.reset(::CreateFontIndirectW(&font));
+  if (!label1Font_ || HasEveryGlyph(label1Font_.get(), title_)) return;
+  ::lstrcpynW(font.lfFaceName, messageFont.lfFaceName, LF_FACESIZE);
+  font.lfCharSet = DEFAULT_CHARSET;
+  UniqueFont messageFace(::CreateFontIndirectW(&font));
+  if (messageFace) label1Font_ = std::move(messageFace);
 }
 
 // The button's click is the program's one event after start-up. Escape and
@@ -354,7 +405,7 @@ void MainWindow::OnDestroy() { ::PostQuitMessage(static_cast<int>(kExitClosedOth
 
 // The window is gone; nothing refers to it any more.
 void MainWindow::OnNcDestroy() {
-  ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   window_ = frame1_ = picture1_ = cmdOk_ = message_ = label1_ = nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/form_view.h"
@@ -24,6 +25,7 @@ class MainWindow final : public FormView {
   // two are joined after both are built and before Load.
   void Attach(FrmTamsel& frm);
 
+  void SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset) override;
   bool Load() override;
   WindowHandle Handle() const override;
   void SetMessageCaption(const std::string& text) override;
@@ -50,8 +52,11 @@ class MainWindow final : public FormView {
 
   bool RegisterWindowClasses();
   bool CreateForm();
-  HWND AddControl(HWND parent, const char* className, const char* text, DWORD style,
+  HWND AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
                   int left, int top, int width, int height, int id);
+  // Label1's font: its own face where that has every glyph of the title,
+  // else the message font's face at the same size and weight.
+  void MakeLabel1Font(const LOGFONTW& messageFont);
 
   bool OnCreate();
   void OnCommand(int id, int code);
@@ -76,6 +81,10 @@ class MainWindow final : public FormView {
   UniqueFont ownedUiFont_;
   HFONT uiFont_ = nullptr;
   UniqueFont label1Font_;
+  // The title's and the button's texts, English until SetWindowTexts.
+  std::u16string title_;
+  std::u16string button_;
+  unsigned titleCharset_ = ANSI_CHARSET;
   UniqueIcon picture_;
 };
 

@@ -35,11 +35,9 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+using tamsel::kExitRuntimeFailure;
 
-// The exit code of a failed runtime, apart from every other code the program
-// ends with (listed in the README and docs/integration.md).
-constexpr UINT kExitRuntimeFailure = 9;
+namespace {
 
 // What the program asked to be done before it ends this way.
 void (*g_lastWords)(unsigned exitCode) = nullptr;

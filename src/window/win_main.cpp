@@ -65,6 +65,18 @@ void WriteRuntimeFailureExitCode(unsigned exitCode) {
   if (g_logAtRuntimeFailure != nullptr) g_logAtRuntimeFailure->WriteExitCode(exitCode);
 }
 
+// The translation table the build put among the resources (res/tamsel.rc,
+// res/make_translations.py); empty when it is not there. The resource stays
+// mapped for the program's whole run.
+std::string_view TranslationResource(HINSTANCE instance) {
+  const HRSRC found = ::FindResourceW(instance, L"TRANSLATIONS", reinterpret_cast<LPCWSTR>(RT_RCDATA));
+  if (found == nullptr) return {};
+  const HGLOBAL loaded = ::LoadResource(instance, found);
+  const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+  if (bytes == nullptr) return {};
+  return std::string_view(static_cast<const char*>(bytes), ::SizeofResource(instance, found));
+}
+
 // Runs until the window is closed. IsDialogMessage gives the window the
 // dialog keys: Enter, Space and Alt+C press the button.
 int RunMessageLoop(HWND dialog) {
@@ -90,6 +102,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   tamsel::Win32Api api;
   tamsel::MainWindow window(instance);
   tamsel::ModTamsel modTamsel(api, window, ReadSwitches());
+  modTamsel.UseTranslations(TranslationResource(instance));
   tamsel::FrmTamsel frmTamsel(modTamsel, api, window);
   window.Attach(frmTamsel);
   g_logAtRuntimeFailure = &modTamsel.Log;

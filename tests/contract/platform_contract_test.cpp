@@ -91,6 +91,17 @@ struct WatchedRunCase;
 struct LogOpenCase;
 struct AttributesCase;
 struct SearchCase;
+// --- GetUserDefaultUILanguage ------------------------------------------------
+
+// A language id with a primary language (its low ten bits are not 0,
+// "neutral"), the same at every call: the window's language is chosen by it.
+TEST_F(PlatformContract, TheDisplayLanguageIsALanguageIdThatStays) {
+  constexpr std::uint16_t kPrimaryLanguageMask = 0x3FF;
+  const std::uint16_t language = Api().GetUserDefaultUILanguage();
+  EXPECT_NE(language & kPrimaryLanguageMask, 0);
+  EXPECT_EQ(Api().GetUserDefaultUILanguage(), language);
+}
+
 struct CompareCase;
 void PrintTo(const CompareCase& c, std::ostream* os);
 void PrintTo(const AttributesCase& c, std::ostream* os);

@@ -36,6 +36,9 @@ set(E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/e2e/tools)
 #   tray_program.exe    the previous version's program: holds its data file
 #                       and has a hidden window; the NSIS setup
 #                       quarbelt-2.4-tray.exe installs it as qbtray.exe
+#   language_probe.exe  compares the window's texts with the translation
+#                       table and measures every text of it in the
+#                       window's fonts against its control
 add_executable(record_args WIN32 ${E2E_DIR}/record_args.cpp)
 add_executable(relaunching_uninstaller WIN32 ${E2E_DIR}/relaunching_uninstaller.cpp)
 add_executable(window_probe ${E2E_DIR}/window_probe.cpp)
@@ -43,13 +46,25 @@ add_executable(deny_key_write ${E2E_DIR}/deny_key_write.cpp)
 add_executable(desktop_ready ${E2E_DIR}/desktop_ready.cpp)
 add_executable(hold_file WIN32 ${E2E_DIR}/hold_file.cpp)
 add_executable(tray_program WIN32 ${E2E_DIR}/tray_program.cpp)
+add_executable(language_probe ${E2E_DIR}/language_probe.cpp)
 target_link_libraries(deny_key_write PRIVATE advapi32)
 target_link_libraries(relaunching_uninstaller PRIVATE advapi32)
+target_link_libraries(language_probe PRIVATE gdi32 user32)
 foreach(tool IN ITEMS record_args window_probe deny_key_write desktop_ready relaunching_uninstaller
-                     hold_file tray_program)
+                     hold_file tray_program language_probe)
   target_link_options(${tool} PRIVATE -static -static-libgcc -static-libstdc++)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${E2E_TOOLS_DIR})
 endforeach()
+
+# The whole translation table, English too, unpacked for language_probe.exe
+# (translations.bin.plain beside the packed one).
+add_custom_command(OUTPUT ${E2E_TOOLS_DIR}/translations.bin
+  BYPRODUCTS ${E2E_TOOLS_DIR}/translations.bin.plain
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/res/make_translations.py
+    ${CMAKE_SOURCE_DIR}/res/translations.txt ${E2E_TOOLS_DIR}/translations.bin
+  DEPENDS ${CMAKE_SOURCE_DIR}/res/translations.txt ${CMAKE_SOURCE_DIR}/res/make_translations.py
+  VERBATIM)
+add_custom_target(e2e_translation_table ALL DEPENDS ${E2E_TOOLS_DIR}/translations.bin)
 
 enable_testing()
 
@@ -95,8 +110,15 @@ set(E2E_SCENARIOS
   silent_outcomes
   arguments_usage_and_bad
   quiet_command_logged
+  window_language_japanese
+  window_language_144dpi
 )
-set(E2E_SCENARIOS_WIN64_ONLY)
+# The display language comes from LANG, which Wine follows only for a
+# locale the system has generated: scripts/setup generates the test
+# locales on the host; the emulated i386 userland of the 32-bit Wine has
+# C.UTF-8 alone, so the 32-bit build chooses its language by /lang there
+# (window_language_japanese).
+set(E2E_SCENARIOS_WIN64_ONLY window_language_german)
 set(E2E_SCENARIOS_WIN32_ONLY)
 if(E2E_ARCH STREQUAL "win64")
   list(APPEND E2E_SCENARIOS ${E2E_SCENARIOS_WIN64_ONLY})

@@ -10,6 +10,7 @@
 
 #include "removal/previous_programs.h"
 #include "switched_program.h"
+#include "translation_table.h"
 
 namespace tamsel::testing {
 namespace {
@@ -283,6 +284,30 @@ TEST(CloseProgramsTest, WindowNamesThemFirstAndAsksOnlyAtTheNextClick) {
     EXPECT_TRUE(m.ProcessStarts().empty());
     EXPECT_TRUE(m.FileExists(kShortcut));
   }
+}
+
+// The window speaks the chosen language here too, the names in place of
+// the table's "{programs}".
+TEST(CloseProgramsTest, WindowNamesThemInItsLanguage) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.AddRunningProgram({.imagePath = kQuarbeltExe, .answer = Answer::Refuses});
+  m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\qbtray.exe", .answer = Answer::Refuses});
+  SwitchedProgram program(m, Parse({"/lang=de"}));
+  program.mod.UseTranslations(TranslationTableBytes());
+  program.mod.Main();
+  program.frm.cmdOK_Click();
+  EXPECT_EQ(program.form.Caption(),
+            "\nDie vorige Version von Quarbelt läuft noch:\nquarbelt.exe, qbtray.exe\n"
+            "Speichern Sie dort Ihre Arbeit: Setup wird sie beenden.\n"
+            "Klicken Sie auf „Weiter“, um Setup fortzusetzen...");
+  program.frm.cmdOK_Click();
+  EXPECT_EQ(program.form.captions.at(program.form.captions.size() - 2),
+            "\nDie vorige Version von Quarbelt wird beendet...\n\nSetup wird danach fortgesetzt.");
+  EXPECT_EQ(program.form.Caption(),
+            "\nDie vorige Version von Quarbelt läuft noch:\nquarbelt.exe, qbtray.exe\n"
+            "Beenden Sie sie und starten Sie Setup dann erneut.\n"
+            "Klicken Sie auf „Weiter“, um Setup fortzusetzen...");
 }
 
 TEST(CloseProgramsTest, ClosedByTheUserBeforeTheSecondClickNothingIsAsked) {

@@ -92,7 +92,7 @@ TEST(PreviousVersionFoldersTest, InsideMeansBelowAWholeFolderNameWithCaseIgnored
 TEST(PreviousVersionFoldersTest, NamesShownAreCutAtFortyCharactersBetweenWholeNames) {
   const auto programs = [](std::vector<std::string> names) {
     std::vector<PreviousProgram> list;
-    for (const auto& name : names) list.push_back(PreviousProgram{4, "C:\\Quarbelt\\" + name});
+    for (const auto& name : names) list.push_back({.id = 4, .imagePath = "C:\\Quarbelt\\" + name});
     return list;
   };
   const std::string forty(40, 'a');

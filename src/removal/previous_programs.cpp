@@ -13,9 +13,9 @@ constexpr std::size_t kNamesLength = 40;
 constexpr std::string_view kMore = ", ...";
 constexpr std::string_view kCut = "...";
 
-std::string WithoutTrailingBackslash(std::string_view folder) {
+std::string_view WithoutTrailingBackslash(std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '\\') folder.remove_suffix(1);
-  return std::string(folder);
+  return folder;
 }
 
 std::string_view FolderOf(std::string_view path) {
@@ -68,7 +68,7 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
 }  // namespace
 
 bool LiesInside(WindowsApi& api, std::string_view path, std::string_view folder) {
-  const std::string whole = WithoutTrailingBackslash(folder);
+  const std::string_view whole = WithoutTrailingBackslash(folder);
   // The backslash after the folder's name is checked first, so the part
   // compared ends between two whole characters.
   return !whole.empty() && path.size() > whole.size() + 1 && path[whole.size()] == '\\' &&
@@ -80,8 +80,8 @@ std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_vie
   std::vector<std::string> found;
   const ProgramFolders folders = api.GetProgramFolders();
   auto add = [&](std::string_view folder) {
-    std::string whole = WithoutTrailingBackslash(folder);
-    if (!whole.empty() && !TooWide(api, whole, folders)) found.push_back(std::move(whole));
+    const std::string_view whole = WithoutTrailingBackslash(folder);
+    if (!whole.empty() && !TooWide(api, whole, folders)) found.push_back(std::string(whole));
   };
   const ProgramSearch program = FindCommandProgram(api, command);
   if (!program.found.empty()) {
@@ -114,64 +114,83 @@ std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_vie
   return found;
 }
 
-PreviousPrograms FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders) {
-  PreviousPrograms answer;
+RunningProcesses FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders) {
+  RunningProcesses answer;
   if (folders.empty()) return answer;
-  const RunningProcesses running = api.ListRunningProcesses();
+  RunningProcesses running = api.ListRunningProcesses();
   answer.error = running.error;
   const std::uint32_t own = api.GetCurrentProcessId();
-  for (const RunningProcess& process : running.processes) {
+  for (RunningProcess& process : running.processes) {
     if (process.error != kErrorSuccess || process.id == own) continue;
     for (const std::string& folder : folders) {
       if (!LiesInside(api, process.imagePath, folder)) continue;
-      answer.programs.push_back(PreviousProgram{process.id, process.imagePath});
+      answer.processes.push_back(std::move(process));
       break;
     }
   }
   return answer;
 }
 
+namespace {
+
+// Sends one of the messages that ask a program to close; a hung window
+// is not waited for.
+MessageAnswer Ask(WindowsApi& api, WindowHandle window, std::uint32_t message, std::uintptr_t wParam) {
+  return api.SendMessageTimeoutW(window, message, wParam, message == kWmClose ? 0 : kEndSessionCloseApp,
+                                 kSmtoAbortIfHung, kAnswerTimeoutMs);
+}
+
+}  // namespace
+
 bool AskToClose(WindowsApi& api, std::uint32_t processId) {
   // As at shutdown: every window is asked first; the end is told only
   // once all have agreed.
   const std::vector<WindowHandle> windows = api.ListProcessWindows(processId);
   for (const WindowHandle window : windows) {
-    const MessageAnswer query =
-        api.SendMessageTimeoutW(window, kWmQueryEndSession, 0, kEndSessionCloseApp, kSmtoAbortIfHung, kAnswerTimeoutMs);
+    const MessageAnswer query = Ask(api, window, kWmQueryEndSession, 0);
     if (!query.answered || query.result == 0) return false;
   }
   for (const WindowHandle window : windows) {
-    api.SendMessageTimeoutW(window, kWmEndSession, 1, kEndSessionCloseApp, kSmtoAbortIfHung, kAnswerTimeoutMs);
+    Ask(api, window, kWmEndSession, 1);
   }
   // A program that agreed but only ends when its window is closed.
   for (const WindowHandle window : api.ListProcessWindows(processId)) {
-    api.SendMessageTimeoutW(window, kWmClose, 0, 0, kSmtoAbortIfHung, kAnswerTimeoutMs);
+    Ask(api, window, kWmClose, 0);
   }
   return true;
 }
 
 std::string ProgramNames(const std::vector<PreviousProgram>& programs) {
   std::string names;
+  std::size_t shown = 0;  // the characters of names
   for (const PreviousProgram& program : programs) {
     const std::string_view path = program.imagePath;
     const std::string_view name = path.substr(path.find_last_of('\\') + 1);
-    const std::size_t length = Characters(names) + (names.empty() ? 0 : 2) + Characters(name);
-    if (names.empty() && length > kNamesLength) {
-      return std::string(FirstCharacters(name, kNamesLength - kCut.size())) + std::string(kCut);
+    const std::size_t length = Characters(name);
+    if (names.empty()) {
+      if (length > kNamesLength) {
+        names = FirstCharacters(name, kNamesLength - kCut.size());
+        names += kCut;
+        break;
+      }
+    } else {
+      shown += 2;
+      if (shown + length > kNamesLength) {
+        names += kMore;
+        break;
+      }
+      names += ", ";
     }
-    if (length > kNamesLength) return names + std::string(kMore);
-    if (!names.empty()) names += ", ";
     names += name;
+    shown += length;
   }
   return names;
 }
 
 std::string WithProgramNames(std::string_view message, std::string_view names) {
-  const auto at = message.find(kProgramsPlaceholder);
-  if (at == std::string_view::npos) return std::string(message);
-  std::string text(message.substr(0, at));
-  text += names;
-  text += message.substr(at + kProgramsPlaceholder.size());
+  std::string text(message);
+  const auto at = text.find(kProgramsPlaceholder);
+  if (at != std::string::npos) text.replace(at, kProgramsPlaceholder.size(), names);
   return text;
 }
 

@@ -27,20 +27,14 @@ bool LiesInside(WindowsApi& api, std::string_view path, std::string_view folder)
 std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_view command,
                                                 std::string_view installLocation);
 
-struct PreviousProgram {
-  std::uint32_t id = 0;
-  std::string imagePath;
-};
-
-struct PreviousPrograms {
-  // 0, or the error of the list of processes (programs is then empty).
-  Status error = kErrorSuccess;
-  std::vector<PreviousProgram> programs;
-};
+// A running program of the previous version: the same record as the list
+// of processes gives, so that both share one kind of list.
+using PreviousProgram = RunningProcess;
 
 // The processes whose program lies inside one of folders, this program's
-// own process never among them.
-PreviousPrograms FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders);
+// own process and those whose path could not be read never among them;
+// error: the list's (processes is then empty).
+RunningProcesses FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders);
 
 // Asks the process to close as Windows asks at shutdown: each of its
 // top-level windows WM_QUERYENDSESSION with ENDSESSION_CLOSEAPP; when all

@@ -16,8 +16,11 @@ namespace {
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 constexpr std::string_view kInstallLocationValue = "InstallLocation";
 
-std::string Described(const PreviousProgram& program) {
-  return "process " + Decimal(program.id) + " " + Quoted(program.imagePath);
+// One log line about a program: head, its id and path, then tail. Every
+// line of the programs is written here, so that each is built once.
+[[gnu::noinline]] void LogProgram(RunLog& log, std::string_view head, const PreviousProgram& program,
+                                  std::string_view tail) {
+  log.Write({head, "process ", Decimal(program.id), " ", Quoted(program.imagePath), tail});
 }
 
 }  // namespace
@@ -26,12 +29,12 @@ bool FrmTamsel::FindRunningPrograms() {
   const std::string installLocation =
       mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(kInstallLocationValue))
           .AsText();
-  PreviousPrograms found = FindPreviousPrograms(api_, PreviousVersionFolders(api_, UninstallCommand, installLocation));
+  RunningProcesses found = FindPreviousPrograms(api_, PreviousVersionFolders(api_, UninstallCommand, installLocation));
   if (found.error != kErrorSuccess) {
     mod_.Log.Write({"running programs not known: the list failed (error ", Decimal(found.error), ")"});
   }
   RunningPrograms.clear();
-  for (PreviousProgram& program : found.programs) {
+  for (PreviousProgram& program : found.processes) {
     const bool windowed = !api_.ListProcessWindows(program.id).empty();
     const bool ask = windowed && !mod_.Switches.check && !mod_.Switches.noClose;
     std::string_view said = ", without a window: never asked to close";
@@ -41,7 +44,7 @@ bool FrmTamsel::FindRunningPrograms() {
       said = mod_.Switches.check ? ", with a window: a real run would ask it to close"
                                  : ", with a window: not asked to close (/no-close)";
     }
-    mod_.Log.Write({"running: ", Described(program), said});
+    LogProgram(mod_.Log, "running: ", program, said);
     if (ask) RunningPrograms.push_back(std::move(program));
   }
   return !RunningPrograms.empty();
@@ -56,7 +59,8 @@ bool FrmTamsel::CloseRunningPrograms() {
   std::vector<std::uint32_t> ids;
   for (const PreviousProgram& program : RunningPrograms) {
     const bool agreed = AskToClose(api_, program.id);
-    mod_.Log.Write({"asked ", Described(program), " to close: ", agreed ? "it agreed" : "it refused or did not answer"});
+    LogProgram(mod_.Log, "asked ", program,
+               agreed ? " to close: it agreed" : " to close: it refused or did not answer");
     ids.push_back(program.id);
   }
   const std::uint32_t seconds = mod_.Switches.closeWaitSeconds;
@@ -66,7 +70,7 @@ bool FrmTamsel::CloseRunningPrograms() {
   RunningPrograms.clear();
   for (PreviousProgram& program : asked) {
     const bool runs = std::find(stillRunning.begin(), stillRunning.end(), program.id) != stillRunning.end();
-    mod_.Log.Write({runs ? "still running: " : "closed: ", Described(program)});
+    LogProgram(mod_.Log, runs ? "still running: " : "closed: ", program, "");
     if (runs) RunningPrograms.push_back(std::move(program));
   }
   if (!mod_.Switches.Windowless()) form_.EnableButton(true);

@@ -51,7 +51,7 @@ void FrmTamsel::cmdOK_Click() {
   StartFoundCommand();
 }
 
-void FrmTamsel::StartFoundCommand() {
+[[gnu::noinline]] void FrmTamsel::StartFoundCommand() {
   if (RunUninstallCommand()) {
     // /check waits for nothing: nothing was started.
     const unsigned exitCode =
@@ -74,7 +74,8 @@ void FrmTamsel::StartFoundCommand() {
   ShowFailure(mod_.Text(TextId::kStartFailure), StartFailure);
 }
 
-void FrmTamsel::ShowFailure(std::string_view message, unsigned exitCode) {
+// Called from many places of the click: kept whole once.
+[[gnu::noinline]] void FrmTamsel::ShowFailure(std::string_view message, unsigned exitCode) {
   // Without a window there is no one to tell and no second click to wait
   // for: the program ends with the code the second click would give.
   if (mod_.Switches.Windowless()) {

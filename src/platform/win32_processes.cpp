@@ -131,22 +131,18 @@ std::vector<std::uint32_t> Win32Api::WaitForProcessesToEnd(const std::vector<std
   bool quitSeen = false;
   WPARAM quitCode = 0;
   const DWORD start = ::GetTickCount();
-  for (;;) {
-    HANDLE awaited[kMostProcessesWaitedFor];
-    DWORD waiting = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (running(i)) awaited[waiting++] = processes[i];
-    }
-    // Unsigned differences stay right across the tick count's wrap.
-    const DWORD elapsed = ::GetTickCount() - start;
-    if (waiting == 0 || elapsed >= timeoutMs) break;
-    // Woken by any one of them ending, or by a message for the window.
-    const DWORD woke = ::MsgWaitForMultipleObjectsEx(waiting, awaited, timeoutMs - elapsed, QS_ALLINPUT,
-                                                     MWMO_INPUTAVAILABLE);
-    if (woke == WAIT_OBJECT_0 + waiting) {
+  // All of them end when each one has: they are waited for one after the
+  // other, each with what is left of the time.
+  for (std::size_t i = 0; i < count; ++i) {
+    while (running(i)) {
+      // Unsigned differences stay right across the tick count's wrap.
+      const DWORD elapsed = ::GetTickCount() - start;
+      if (elapsed >= timeoutMs) break;
+      // Woken by its end, or by a message for the window.
+      const DWORD woke =
+          ::MsgWaitForMultipleObjectsEx(1, &processes[i], timeoutMs - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      if (woke != WAIT_OBJECT_0 + 1) break;
       HandleMessages(quitSeen, quitCode);
-    } else if (woke == WAIT_FAILED) {
-      break;
     }
   }
   if (quitSeen) ::PostQuitMessage(static_cast<int>(quitCode));

@@ -75,7 +75,7 @@ bool LiesInside(WindowsApi& api, std::string_view path, std::string_view folder)
          api.CompareStringOrdinal(path.substr(0, whole.size()), whole, true) == kCstrEqual;
 }
 
-std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_view command,
+[[gnu::noinline]] std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_view command,
                                                 std::string_view installLocation) {
   std::vector<std::string> found;
   const ProgramFolders folders = api.GetProgramFolders();
@@ -114,7 +114,7 @@ std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_vie
   return found;
 }
 
-RunningProcesses FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders) {
+[[gnu::noinline]] RunningProcesses FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders) {
   RunningProcesses answer;
   if (folders.empty()) return answer;
   RunningProcesses running = api.ListRunningProcesses();
@@ -142,7 +142,7 @@ MessageAnswer Ask(WindowsApi& api, WindowHandle window, std::uint32_t message, s
 
 }  // namespace
 
-bool AskToClose(WindowsApi& api, std::uint32_t processId) {
+[[gnu::noinline]] bool AskToClose(WindowsApi& api, std::uint32_t processId) {
   // As at shutdown: every window is asked first; the end is told only
   // once all have agreed.
   const std::vector<WindowHandle> windows = api.ListProcessWindows(processId);

@@ -16,16 +16,17 @@ namespace {
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 constexpr std::string_view kInstallLocationValue = "InstallLocation";
 
-// One log line about a program: head, its id and path, then tail. Every
+// One log line about a program: head (which ends with "process "), its
+// id and path, then tail. Every
 // line of the programs is written here, so that each is built once.
 [[gnu::noinline]] void LogProgram(RunLog& log, std::string_view head, const PreviousProgram& program,
-                                  std::string_view tail) {
-  log.Write({head, "process ", Decimal(program.id), " ", Quoted(program.imagePath), tail});
+                                  std::string_view tail = {}) {
+  log.Write({head, Decimal(program.id), " ", Quoted(program.imagePath), tail});
 }
 
 }  // namespace
 
-bool FrmTamsel::FindRunningPrograms() {
+[[gnu::noinline]] bool FrmTamsel::FindRunningPrograms() {
   const std::string installLocation =
       mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(kInstallLocationValue))
           .AsText();
@@ -44,13 +45,13 @@ bool FrmTamsel::FindRunningPrograms() {
       said = mod_.Switches.check ? ", with a window: a real run would ask it to close"
                                  : ", with a window: not asked to close (/no-close)";
     }
-    LogProgram(mod_.Log, "running: ", program, said);
+    LogProgram(mod_.Log, "running: process ", program, said);
     if (ask) RunningPrograms.push_back(std::move(program));
   }
   return !RunningPrograms.empty();
 }
 
-bool FrmTamsel::CloseRunningPrograms() {
+[[gnu::noinline]] bool FrmTamsel::CloseRunningPrograms() {
   if (!mod_.Switches.Windowless()) {
     mod_.MessageText = mod_.Text(TextId::kClosing);
     form_.SetMessageCaption(mod_.MessageText);
@@ -59,18 +60,18 @@ bool FrmTamsel::CloseRunningPrograms() {
   std::vector<std::uint32_t> ids;
   for (const PreviousProgram& program : RunningPrograms) {
     const bool agreed = AskToClose(api_, program.id);
-    LogProgram(mod_.Log, "asked ", program,
+    LogProgram(mod_.Log, "asked process ", program,
                agreed ? " to close: it agreed" : " to close: it refused or did not answer");
     ids.push_back(program.id);
   }
   const std::uint32_t seconds = mod_.Switches.closeWaitSeconds;
   mod_.Log.Write({"waiting for them to close, ", DescribeWaitLimit(seconds)});
   const std::vector<std::uint32_t> stillRunning = api_.WaitForProcessesToEnd(ids, seconds * kMillisecondsPerSecond);
+  // Moved out whole: RunningPrograms is left empty.
   std::vector<PreviousProgram> asked = std::move(RunningPrograms);
-  RunningPrograms.clear();
   for (PreviousProgram& program : asked) {
     const bool runs = std::find(stillRunning.begin(), stillRunning.end(), program.id) != stillRunning.end();
-    LogProgram(mod_.Log, runs ? "still running: " : "closed: ", program, "");
+    LogProgram(mod_.Log, runs ? "still running: process " : "closed: process ", program);
     if (runs) RunningPrograms.push_back(std::move(program));
   }
   if (!mod_.Switches.Windowless()) form_.EnableButton(true);

@@ -55,5 +55,7 @@ void ClickWithoutTheLook(benchmark::State& state) { Click(state, {"/silent", "/n
 
 }  // namespace
 
-BENCHMARK(ClickWithTheLook)->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->Complexity();
-BENCHMARK(ClickWithoutTheLook)->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->Complexity();
+// The fit of Complexity() needs n above 0 in every run: the fewest
+// processes measured is 10, about a machine just started.
+BENCHMARK(ClickWithTheLook)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Complexity();
+BENCHMARK(ClickWithoutTheLook)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Complexity();

@@ -222,13 +222,20 @@ void CheckRegistryReads(const Run& run) {
               "UninstallString is read from the found entry");
       Require(quietSeen == expect.readsQuiet, "with /silent the QuietUninstallString is read first");
       commandSeen = true;
+    } else if (query.valueName == "InstallLocation") {
+      // The previous version's folder, for its running programs: read
+      // from the found entry once its command is known.
+      Require(expect.outcome == Outcome::kFound, "InstallLocation is read only after \"Found\"");
+      Require(query.path.empty() || query.path == EntryPath(expect.foundNumber),
+              "InstallLocation is read from the found entry");
+      Require(commandSeen || quietSeen, "InstallLocation is read after the command");
     } else if (query.valueName == kRestartValueNames[0] || query.valueName == kRestartValueNames[1]) {
       Require(expect.restartReadBefore, "the work left for the restart is read only with /wait, after \"Found\"");
       Require(query.path.empty() || query.path == kSessionManagerKey,
               "the work left for the restart is read from the Session Manager key");
     } else {
       Require(query.valueName == "DisplayName",
-              "only DisplayName, QuietUninstallString and UninstallString are read, not \"" + query.valueName + "\"");
+              "only DisplayName, QuietUninstallString, UninstallString and InstallLocation are read, not \"" + query.valueName + "\"");
       if (commandSeen || quietSeen) {
         Require(run.ReadsEntryAgain(), "no DisplayName is read after the command, but after the wait");
         Require(query.path.empty() || query.path == EntryPath(expect.foundNumber),

@@ -5,19 +5,19 @@
 
 namespace tamsel {
 
-// Lines broken with a bare line feed, as the message box shows them. The
+// Lines broken with a bare line feed, as the message box shows them; no
+// line longer than the longest exit code's, and few enough lines that the
+// box, OK button included, fits a screen 768 pixels high. The
 // exit codes are the program's whole set (flow/frm_tamsel.h, the window's
 // own in window/main_window.h, and 9 from the runtime's failure handler).
 inline constexpr std::string_view kUsageText =
     "Removes the previous version of Quarbelt before setup installs the new one.\n"
     "\n"
     "tamsel [/silent] [/wait[=SECONDS]] [/log=PATH] [/uninstall-args=TEXT] [/check]\n"
-    "       [/close-wait=SECONDS | /no-close]\n"
-    "       [/lang=LANGUAGE]\n"
+    "       [/close-wait=SECONDS | /no-close] [/lang=LANGUAGE]\n"
     "\n"
-    "/silent  No window and no message: acts as if Continue were clicked at once,\n"
-    "    and starts the entry's QuietUninstallString instead of its UninstallString\n"
-    "    when it has one that is not empty.\n"
+    "/silent  No window and no message: as if Continue were clicked at once; starts the\n"
+    "    entry's QuietUninstallString, when not empty, instead of its UninstallString.\n"
     "/wait[=SECONDS]  After starting the uninstaller, waits until it and every process it\n"
     "    starts have ended, at most SECONDS (1 to 86400; without a value, no limit).\n"
     "/log=PATH  Appends a record of the run to the file PATH.\n"
@@ -25,14 +25,11 @@ inline constexpr std::string_view kUsageText =
     "/check  A dry run without a window: logs the command the other switches would\n"
     "    start and whether its program and the shortcut exist; starts, deletes and\n"
     "    writes nothing but the log. Ends with 0 (it would start), 1, 2, 3 or 11.\n"
-    "/close-wait=SECONDS  Programs of the previous version that run are asked to close\n"
-    "    first, as Windows asks at shutdown, and waited for at most SECONDS (1 to 86400;\n"
-    "    30 without this switch). Nothing is ended by force.\n"
-    "/no-close  Does not ask them: starts the uninstaller at once, only logs them.\n"
-    "/lang=LANGUAGE  The window's language: a tag (de, pt-BR) or a Windows language\n"
-    "    id (1031); without it, the user's display language; unknown: English.\n"
-    "/? or /help  Shows this text.\n"
-    "A switch may also begin with -, and a value may also follow a colon (/wait:600).\n"
+    "/close-wait=SECONDS  Running programs of the previous version are asked to close,\n"
+    "    as at shutdown, never forced; waited for at most SECONDS (1 to 86400; else 30).\n"
+    "/no-close  Starts the uninstaller at once; its running programs are only logged.\n"
+    "/lang=LANGUAGE  The window's language (de, pt-BR, 1031); else the display language.\n"
+    "/? or /help  Shows this text. Switches may begin with -, values may follow a colon.\n"
     "\n"
     "Exit codes:\n"
     "0  the uninstaller was started (with /wait: it ended and the previous version is gone)\n"

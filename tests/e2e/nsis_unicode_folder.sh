@@ -28,7 +28,8 @@ e2e_run_silently "/check: no window" /check "/log=$log"
 e2e_check_eq "/check: exit code 0, the program is there" 0 "$E2E_EXIT"
 e2e_check "/check: the log names the program's exact path" grep -qF "program found: \"$program\"" "$log_file"
 
-e2e_start_program_with /wait=120 "/log=$log"
+# English whatever the locale: under 932 the display language is Japanese.
+e2e_start_program_with /wait=120 "/log=$log" /lang=en
 e2e_press mouse
 confirmation="$E2E_OLD_UNINSTALLER_CAPTION: Confirmation"
 e2e_check "the window's way: the old uninstaller asks whether to uninstall" e2e_wait_x_window "^$confirmation\$"

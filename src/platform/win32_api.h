@@ -8,6 +8,12 @@
 
 namespace tamsel {
 
+// Fills process.imagePath with the full path of the program that the
+// process with process.id runs (OpenProcess with
+// PROCESS_QUERY_LIMITED_INFORMATION, QueryFullProcessImageNameW), or
+// process.error with the error of the step that failed.
+void ReadProcessImagePath(WatchedProcess& process);
+
 class Win32Api final : public WindowsApi {
  public:
   Status RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options,

@@ -9,31 +9,12 @@
 #include <vector>
 
 #include "platform/unique_handle.h"
-#include "platform/utf16.h"
 #include "platform/win32_api.h"
 
 namespace tamsel {
 namespace {
 
-// Room for a program's path, NUL counted: a longer one is reported with
-// QueryFullProcessImageNameW's error (122) rather than cut.
-constexpr DWORD kPathRoom = 1024;
 Status LastError() { return static_cast<Status>(::GetLastError()); }
-
-void ReadProgramPath(RunningProcess& process) {
-  const UniqueHandle opened(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.id));
-  if (!opened) {
-    process.error = LastError();
-    return;
-  }
-  wchar_t path[kPathRoom];
-  DWORD size = kPathRoom;
-  if (::QueryFullProcessImageNameW(opened.Get(), 0, path, &size)) {
-    process.imagePath = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(path), size));
-  } else {
-    process.error = LastError();
-  }
-}
 
 struct WindowSearch {
   DWORD processId;
@@ -90,7 +71,7 @@ RunningProcesses Win32Api::ListRunningProcesses() {
   do {
     RunningProcess process;
     process.id = entry.th32ProcessID;
-    ReadProgramPath(process);
+    ReadProcessImagePath(process);
     answer.processes.push_back(std::move(process));
   } while (::Process32NextW(snapshot.Get(), &entry));
   return answer;
@@ -148,7 +129,9 @@ std::vector<std::uint32_t> Win32Api::WaitForProcessesToEnd(const std::vector<std
   if (quitSeen) ::PostQuitMessage(static_cast<int>(quitCode));
   std::vector<std::uint32_t> stillRunning;
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (running(i)) stillRunning.push_back(ids[i]);
+    // A temporary, as the program pushes every number (one copy of the
+    // code that grows the list).
+    if (running(i)) stillRunning.push_back(std::uint32_t{ids[i]});
     if (i < count && processes[i] != nullptr) ::CloseHandle(processes[i]);
   }
   return stillRunning;

@@ -107,13 +107,14 @@ struct WaitResult {
   std::uint32_t exitCode = 0;
 };
 
-// A process that a watch still covers.
+// A process that a watch still covers, or that runs on the machine (the
+// same record, so that both lists are one kind of list).
 struct WatchedProcess {
   std::uint32_t id = 0;
-  // 0: imagePath is the full path of the process's program. Otherwise the
-  // error of OpenProcess (5: not allowed to look at it; 87: it has ended
-  // since it was listed) or of QueryFullProcessImageNameW, and imagePath
-  // is empty.
+  // 0: imagePath is the full path of the process's program (UTF-8).
+  // Otherwise the error of OpenProcess (5: not allowed to look at it, as
+  // for the system's own processes; 87: it has ended since it was listed)
+  // or of QueryFullProcessImageNameW, and imagePath is empty.
   Status error = kErrorSuccess;
   std::string imagePath;
 };
@@ -162,24 +163,14 @@ struct ProgramFolders {
 
 // --- The previous version's running programs ---------------------------
 
-// A process as the list of all processes gives it.
-struct RunningProcess {
-  std::uint32_t id = 0;
-  // 0: imagePath is the full path of its program (UTF-8). Otherwise the
-  // error of OpenProcess (5: not allowed to look at it, as for the system's
-  // own processes; 87: it has ended since it was listed) or of
-  // QueryFullProcessImageNameW, and imagePath is empty.
-  Status error = kErrorSuccess;
-  std::string imagePath;
-};
+// A process as the list of all processes gives it: the watch's record.
+using RunningProcess = WatchedProcess;
 
-struct RunningProcesses {
-  // 0: processes holds every process of the machine at the moment of the
-  // list, in its order. Otherwise CreateToolhelp32Snapshot's or
-  // Process32FirstW's error, and processes is empty.
-  Status error = kErrorSuccess;
-  std::vector<RunningProcess> processes;
-};
+// The list of all processes, the watch's kind of list: error 0, and
+// processes holds every process of the machine at the moment of the list,
+// in its order; otherwise CreateToolhelp32Snapshot's or Process32FirstW's
+// error, and processes is empty.
+using RunningProcesses = WatchedProcesses;
 
 // Window messages of asking a program to close, as Windows' shutdown and
 // the Restart Manager send them.

@@ -14,6 +14,7 @@ add_executable(tamsel WIN32
   src/window/main_window.cpp
   src/window/win_main.cpp
   src/window/runtime_failure.cpp
+  src/window/no_math_error_handler.cpp
   res/tamsel.rc
 )
 target_link_libraries(tamsel PRIVATE tamsel_core kernel32 user32 gdi32 advapi32)

@@ -80,6 +80,8 @@ class FrmTamsel {
   void cmdOK_Click();
 
   FindOutcome FindPreviousInstall();
+  // Reads the found entry's value valueName from HKEY_LOCAL_MACHINE.
+  RegistryValue ReadEntryValue(std::string_view valueName, ReadStatus& status);
   // Reads the found entry's command that RunUninstallCommand starts: with
   // /silent its QuietUninstallString when that is not empty, otherwise
   // its UninstallString; /uninstall-args then adds one space and its text.

@@ -114,7 +114,7 @@ bool LiesInside(WindowsApi& api, std::string_view path, std::string_view folder)
   return found;
 }
 
-[[gnu::noinline]] RunningProcesses FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders) {
+RunningProcesses FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders) {
   RunningProcesses answer;
   if (folders.empty()) return answer;
   RunningProcesses running = api.ListRunningProcesses();

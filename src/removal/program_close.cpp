@@ -26,10 +26,9 @@ constexpr std::string_view kInstallLocationValue = "InstallLocation";
 
 }  // namespace
 
-[[gnu::noinline]] bool FrmTamsel::FindRunningPrograms() {
-  const std::string installLocation =
-      mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(kInstallLocationValue))
-          .AsText();
+bool FrmTamsel::FindRunningPrograms() {
+  ReadStatus status;
+  const std::string installLocation = ReadEntryValue(kInstallLocationValue, status).AsText();
   RunningProcesses found = FindPreviousPrograms(api_, PreviousVersionFolders(api_, UninstallCommand, installLocation));
   if (found.error != kErrorSuccess) {
     mod_.Log.Write({"running programs not known: the list failed (error ", Decimal(found.error), ")"});
@@ -62,7 +61,9 @@ constexpr std::string_view kInstallLocationValue = "InstallLocation";
     const bool agreed = AskToClose(api_, program.id);
     LogProgram(mod_.Log, "asked process ", program,
                agreed ? " to close: it agreed" : " to close: it refused or did not answer");
-    ids.push_back(program.id);
+    // A temporary, as every list of numbers of the program is given its
+    // items: the code that grows such a list is then there only once.
+    ids.push_back(std::uint32_t{program.id});
   }
   const std::uint32_t seconds = mod_.Switches.closeWaitSeconds;
   mod_.Log.Write({"waiting for them to close, ", DescribeWaitLimit(seconds)});

@@ -13,10 +13,14 @@
 
 namespace tamsel {
 
+// Kept whole once: each reader of the found entry calls it.
+[[gnu::noinline]] RegistryValue FrmTamsel::ReadEntryValue(std::string_view valueName, ReadStatus& status) {
+  return mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(valueName), status);
+}
+
 std::string FrmTamsel::ReadCommandValue(std::string_view valueName) {
   ReadStatus status;
-  const RegistryValue value = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName,
-                                                    std::string(valueName), status);
+  const RegistryValue value = ReadEntryValue(valueName, status);
   mod_.Log.Write({FoundEntryName, ": ", DescribeRead(valueName, value, status)});
   return value.AsText();
 }

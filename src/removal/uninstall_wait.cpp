@@ -71,8 +71,7 @@ std::string DescribeWaitLimit(std::uint32_t seconds) {
 
 bool FrmTamsel::LogWhetherStillRegistered(std::string_view head) {
   ReadStatus status;
-  const RegistryValue displayName = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName,
-                                                          std::string(kDisplayNameValue), status);
+  const RegistryValue displayName = ReadEntryValue(kDisplayNameValue, status);
   const bool stillThere = displayName.Head(kProductName.size()) == kProductName;
   mod_.Log.Write({head, FoundEntryName, ": ", DescribeRead(kDisplayNameValue, displayName, status),
                   stillThere ? ": still registered" : ": gone"});

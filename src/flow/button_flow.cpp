@@ -32,7 +32,7 @@ void FrmTamsel::cmdOK_Click() {
     ReadUninstallCommand();
     if (FindRunningPrograms() && !mod_.Switches.Windowless()) {
       // Nothing starts yet: the user first has a chance to save their work.
-      mod_.MessageText = WithProgramNames(mod_.Text(TextId::kRunning), ProgramNames(RunningPrograms));
+      mod_.MessageText = RunningProgramsText(TextId::kRunning);
       form_.SetMessageCaption(mod_.MessageText);
       form_.EnableButton(true);
       mod_.ButtonState = kStateClose;
@@ -44,11 +44,15 @@ void FrmTamsel::cmdOK_Click() {
   // Without a window they are asked at once; in it, at the click after
   // they were named.
   if (!RunningPrograms.empty() && !CloseRunningPrograms()) {
-    ShowFailure(WithProgramNames(mod_.Text(TextId::kStillRunning), ProgramNames(RunningPrograms)),
-                kExitProgramsStillRunning);
+    ShowFailure(RunningProgramsText(TextId::kStillRunning), kExitProgramsStillRunning);
     return;
   }
   StartFoundCommand();
+}
+
+// Kept whole once: both messages about the running programs are made here.
+[[gnu::noinline]] std::string FrmTamsel::RunningProgramsText(TextId id) const {
+  return WithProgramNames(mod_.Text(id), ProgramNames(RunningPrograms));
 }
 
 [[gnu::noinline]] void FrmTamsel::StartFoundCommand() {

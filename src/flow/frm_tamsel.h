@@ -99,6 +99,9 @@ class FrmTamsel {
   // closing message meanwhile, its button disabled. RunningPrograms keeps
   // those that still run.
   bool CloseRunningPrograms();
+  // The message id, in the window's language, with the names of
+  // RunningPrograms in place of its "{programs}".
+  std::string RunningProgramsText(TextId id) const;
   // The click's work once nothing of the previous version stands in the
   // way: starts the command, waits with /wait, and ends or tells why not.
   void StartFoundCommand();

@@ -15,6 +15,14 @@ namespace {
 
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 constexpr std::string_view kInstallLocationValue = "InstallLocation";
+// The end of a running program's log line: without a window; with one
+// and asked to close; with one under /check; with one under /no-close.
+constexpr std::string_view kWhatIsDone[] = {
+    ", without a window: never asked to close",
+    ", with a window",
+    ", with a window: a real run would ask it to close",
+    ", with a window: not asked to close (/no-close)",
+};
 
 // One log line about a program: head (which ends with "process "), its
 // id and path, then tail. Every
@@ -37,14 +45,8 @@ bool FrmTamsel::FindRunningPrograms() {
   for (PreviousProgram& program : found.processes) {
     const bool windowed = !api_.ListProcessWindows(program.id).empty();
     const bool ask = windowed && !mod_.Switches.check && !mod_.Switches.noClose;
-    std::string_view said = ", without a window: never asked to close";
-    if (ask) {
-      said = ", with a window";
-    } else if (windowed) {
-      said = mod_.Switches.check ? ", with a window: a real run would ask it to close"
-                                 : ", with a window: not asked to close (/no-close)";
-    }
-    LogProgram(mod_.Log, "running: process ", program, said);
+    const std::size_t said = !windowed ? 0 : ask ? 1 : mod_.Switches.check ? 2 : 3;
+    LogProgram(mod_.Log, "running: process ", program, kWhatIsDone[said]);
     if (ask) RunningPrograms.push_back(std::move(program));
   }
   return !RunningPrograms.empty();

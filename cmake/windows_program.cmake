@@ -15,6 +15,7 @@ add_executable(tamsel WIN32
   src/window/win_main.cpp
   src/window/runtime_failure.cpp
   src/window/no_math_error_handler.cpp
+  src/window/no_thread_key_destructors.cpp
   res/tamsel.rc
 )
 target_link_libraries(tamsel PRIVATE tamsel_core kernel32 user32 gdi32 advapi32)

@@ -43,7 +43,7 @@ inline constexpr std::string_view kUsageText =
     "6  with /wait: everything ended, but the previous version is still installed\n"
     "7  with /wait: the time ran out while the uninstaller still ran\n"
     "8  an argument not understood; nothing done\n"
-    "9  out of memory, or the program's runtime failed\n"
+    "9  the program failed: out of memory, runtime error\n"
     "10  with /wait: gone, but some files go only when Windows restarts: restart first\n"
     "11  the uninstaller's program does not exist: the entry is left over\n"
     "12  programs of the previous version still run";

@@ -19,6 +19,8 @@ set(tamsel_core_sources
   src/registry/pending_operations.cpp
   src/removal/uninstall_launcher.cpp
   src/removal/program_search.cpp
+  src/removal/previous_programs.cpp
+  src/removal/program_close.cpp
   src/removal/uninstall_wait.cpp
   src/removal/restart_check.cpp
   src/removal/autostart_link.cpp

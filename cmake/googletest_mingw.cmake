@@ -33,6 +33,7 @@ add_executable(platform_contract_tests
   ${contract_dir}/win32_contract_machine.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/win32_api.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/win32_watch.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_processes.cpp
   # Compiled here as the other real-call sources are: the core's copy is
   # built for link-time optimisation, which this program is not linked with.
   ${CMAKE_SOURCE_DIR}/src/platform/utf16.cpp

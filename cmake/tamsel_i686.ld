@@ -151,7 +151,14 @@ SECTIONS
     __IAT_end__ = .;
     ".idata$6" = . - __image_base__;
     KEEP (SORT(*)(.idata$6))
-    KEEP (SORT(*)(.idata$7))
+    /* Of .idata$7 only the DLLs' names, which the import libraries'
+       tail objects (libkernel32t.o, libmsvcrt_deft.o...) hold. Each
+       imported function's own object has there a 4-byte image-relative
+       reference to its library's head, whose only use is to make the
+       linker take the head from the archive, which it has done before
+       sections are placed; the loader never reads them. They are
+       discarded below (4 bytes for each imported function). */
+    KEEP (SORT(*t.o)(.idata$7))
   }
   .pdata BLOCK(__section_alignment__) :
   {
@@ -176,6 +183,9 @@ SECTIONS
     *(.drectve)
     *(.note.GNU-stack)
     *(.gnu.lto_*)
+    /* The imported functions' references to their library's head, see
+       .idata$7 above. */
+    *(.idata$7)
     /* The start-up code's other unwind tables, see above. */
     *(.eh_frame*)
   }

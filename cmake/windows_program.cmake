@@ -10,9 +10,12 @@ add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
 add_executable(tamsel WIN32
   src/platform/win32_api.cpp
   src/platform/win32_watch.cpp
+  src/platform/win32_processes.cpp
   src/window/main_window.cpp
   src/window/win_main.cpp
   src/window/runtime_failure.cpp
+  src/window/no_math_error_handler.cpp
+  src/window/no_thread_key_destructors.cpp
   res/tamsel.rc
 )
 target_link_libraries(tamsel PRIVATE tamsel_core kernel32 user32 gdi32 advapi32)
@@ -99,15 +102,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: 55 KiB for the 32-bit product (52 KiB
+# The most tamsel.exe may weigh: 69 KiB for the 32-bit product (72 KiB
+# before the running programs' code was made smaller and the run-time's
+# unused math error handler, thread key destructors and import references
+# were left out, 71 KiB before the previous version's running programs
+# were asked to close, 55 KiB before the window spoke ten languages, 52 KiB
 # before text went through the W functions as UTF-16, 49 KiB before the
 # restart check, the dry run and the left-over entry); for the 64-bit
-# build, which only runs the tests, 64 KiB (60 KiB, 58 KiB).
+# build, which only runs the tests, 81 KiB (84 KiB, 80 KiB, 64 KiB, 60 KiB,
+# 58 KiB).
 # Either grows past its limit when the exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(tamsel_size_limit 72704)
+  set(tamsel_size_limit 70656)
 else()
-  set(tamsel_size_limit 81920)
+  set(tamsel_size_limit 82944)
 endif()
 add_test(NAME tamsel_size_within_limit
   COMMAND ${CMAKE_COMMAND}

@@ -161,19 +161,48 @@ std::uint32_t ObservingApi::GetTempPathW(std::uint32_t size, char* buffer) {
 
 std::uint32_t ObservingApi::GetFileAttributesW(const char* path) {
   Require(path != nullptr && *path != '\0', "GetFileAttributesW: a path");
-  Require(open_.empty(), "GetFileAttributesW: after the Uninstall key is closed");
-  programLookups_.push_back("GetFileAttributesW " + Text(path));
+  (open_.empty() ? programLookups_ : folderLookups_).push_back("GetFileAttributesW " + Text(path));
   return machine_.GetFileAttributesW(path);
 }
 
 ProgramFolders ObservingApi::GetProgramFolders() {
-  programLookups_.push_back("GetProgramFolders");
+  (open_.empty() ? programLookups_ : folderLookups_).push_back("GetProgramFolders");
   return machine_.GetProgramFolders();
 }
 
 int ObservingApi::CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) {
   return machine_.CompareStringOrdinal(a, b, ignoreCase);
 }
+
+// --- The previous version's running programs ---
+
+RunningProcesses ObservingApi::ListRunningProcesses() {
+  processCalls_.push_back("ListRunningProcesses");
+  return machine_.ListRunningProcesses();
+}
+
+std::vector<WindowHandle> ObservingApi::ListProcessWindows(std::uint32_t processId) {
+  processCalls_.push_back("ListProcessWindows");
+  return machine_.ListProcessWindows(processId);
+}
+
+MessageAnswer ObservingApi::SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                                std::intptr_t lParam, std::uint32_t flags, std::uint32_t timeoutMs) {
+  processCalls_.push_back("SendMessageTimeoutW");
+  ++messagesSent_;
+  Require(message == kWmQueryEndSession || message == kWmEndSession || message == kWmClose,
+          "only the messages that ask a program to close are sent");
+  Require((flags & kSmtoAbortIfHung) != 0, "a hung program never holds the sender");
+  return machine_.SendMessageTimeoutW(window, message, wParam, lParam, flags, timeoutMs);
+}
+
+std::vector<std::uint32_t> ObservingApi::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids, std::uint32_t timeoutMs) {
+  processCalls_.push_back("WaitForProcessesToEnd");
+  return machine_.WaitForProcessesToEnd(ids, timeoutMs);
+}
+
+std::uint32_t ObservingApi::GetCurrentProcessId() { return machine_.GetCurrentProcessId(); }
+
 
 std::uint16_t ObservingApi::GetUserDefaultUILanguage() {
   calls_.push_back("GetUserDefaultUILanguage");

@@ -67,6 +67,14 @@ class ObservingApi final : public WindowsApi {
   // (GetFileAttributesW with its path, GetProgramFolders), kept apart: in a
   // real run they are made for the log alone.
   const std::vector<std::string>& ProgramLookups() const { return programLookups_; }
+  // The lookups of the same kind made while the Uninstall key is still
+  // open: the search for the previous version's folders, in every run
+  // after "Found".
+  const std::vector<std::string>& FolderLookups() const { return folderLookups_; }
+  // The calls about the previous version's running programs, by name.
+  const std::vector<std::string>& ProcessCalls() const { return processCalls_; }
+  // The messages sent to windows.
+  std::size_t MessagesSent() const { return messagesSent_; }
   // Keys opened through this interface and not closed yet, by path.
   std::vector<std::string> OpenKeys() const;
 
@@ -99,6 +107,15 @@ class ObservingApi final : public WindowsApi {
   // --- Comparing names as the file system does ---
   int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
 
+  // --- The previous version's running programs ---
+  RunningProcesses ListRunningProcesses() override;
+  std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) override;
+  MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam, std::uint32_t flags, std::uint32_t timeoutMs) override;
+  std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
+                                                   std::uint32_t timeoutMs) override;
+  std::uint32_t GetCurrentProcessId() override;
+
   // --- The user's language ---
   std::uint16_t GetUserDefaultUILanguage() override;
 
@@ -119,6 +136,9 @@ class ObservingApi final : public WindowsApi {
   std::vector<std::string> logPaths_;
   std::vector<std::string> logWrites_;
   std::vector<std::string> programLookups_;
+  std::vector<std::string> folderLookups_;
+  std::vector<std::string> processCalls_;
+  std::size_t messagesSent_ = 0;
 };
 
 }  // namespace tamsel::fuzz

@@ -98,6 +98,8 @@ struct Run {
   FrmTamsel& frm;
   // With /check: the real run's account.
   const RealRun* real;
+  // Programs that run outside every previous version's folder.
+  std::vector<std::uint32_t> bystanders;
 
   // No window and no message box: /silent or /check.
   bool Silent() const { return expect.switches.Windowless(); }
@@ -172,7 +174,8 @@ bool CommandRead(const Run& run) {
 // The finder opens the Uninstall key, then each entry from 1 upwards until
 // one matches; the launcher opens the found entry once more for each value
 // it reads (with /silent the QuietUninstallString first, then the
-// UninstallString when the quiet one was empty), and after a wait again.
+// UninstallString when the quiet one was empty, then its InstallLocation
+// for the previous version's folders), and after a wait again.
 void CheckRegistryReads(const Run& run) {
   const Expectation& expect = run.expect;
   const bool commandRead = CommandRead(run);
@@ -186,6 +189,7 @@ void CheckRegistryReads(const Run& run) {
     for (int number = 1; number <= last; ++number) expected.push_back(EntryPath(number));
     if (expect.outcome == Outcome::kFound && expect.readsQuiet) expected.push_back(EntryPath(expect.foundNumber));
     if (expect.outcome == Outcome::kFound && commandRead) expected.push_back(EntryPath(expect.foundNumber));
+    if (expect.outcome == Outcome::kFound) expected.push_back(EntryPath(expect.foundNumber));
     if (expect.outcome == Outcome::kFound && expect.restartReadBefore) {
       expected.push_back(std::string(kSessionManagerKey));
     }
@@ -218,13 +222,20 @@ void CheckRegistryReads(const Run& run) {
               "UninstallString is read from the found entry");
       Require(quietSeen == expect.readsQuiet, "with /silent the QuietUninstallString is read first");
       commandSeen = true;
+    } else if (query.valueName == "InstallLocation") {
+      // The previous version's folder, for its running programs: read
+      // from the found entry once its command is known.
+      Require(expect.outcome == Outcome::kFound, "InstallLocation is read only after \"Found\"");
+      Require(query.path.empty() || query.path == EntryPath(expect.foundNumber),
+              "InstallLocation is read from the found entry");
+      Require(commandSeen || quietSeen, "InstallLocation is read after the command");
     } else if (query.valueName == kRestartValueNames[0] || query.valueName == kRestartValueNames[1]) {
       Require(expect.restartReadBefore, "the work left for the restart is read only with /wait, after \"Found\"");
       Require(query.path.empty() || query.path == kSessionManagerKey,
               "the work left for the restart is read from the Session Manager key");
     } else {
       Require(query.valueName == "DisplayName",
-              "only DisplayName, QuietUninstallString and UninstallString are read, not \"" + query.valueName + "\"");
+              "only DisplayName, QuietUninstallString, UninstallString and InstallLocation are read, not \"" + query.valueName + "\"");
       if (commandSeen || quietSeen) {
         Require(run.ReadsEntryAgain(), "no DisplayName is read after the command, but after the wait");
         Require(query.path.empty() || query.path == EntryPath(expect.foundNumber),
@@ -287,6 +298,7 @@ void CheckCallOrder(const Run& run) {
   if (expect.outcome == Outcome::kFound) {
     if (expect.readsQuiet) read("the QuietUninstallString");
     if (CommandRead(run)) read("the UninstallString");
+    read("the InstallLocation");
     expectNext("RegCloseKey", "to close the Uninstall key");
     if (!run.Check()) {
       if (run.Waits()) readRestart("before the start");
@@ -647,6 +659,25 @@ void CheckDryRun(const Run& run, const std::string& registryBefore) {
   Require(run.machine.DumpRegistry() == registryBefore, "/check writes no registry value");
 }
 
+// The machine's running programs all lie outside any previous version's
+// folder (see Apply): none is ever asked to close, none ends, none is
+// waited for; /check sends no message at all.
+void CheckRunningPrograms(const Run& run) {
+  Require(run.api.MessagesSent() == 0, "no program outside the previous version's folders is asked to close");
+  for (const std::uint32_t id : run.bystanders) Require(run.machine.ProcessRunning(id), "no process is ever ended");
+  Require(CountOf(run.api.ProcessCalls(), "WaitForProcessesToEnd") == 0, "nothing is waited for that was not asked");
+  Require(CountOf(run.api.ProcessCalls(), "ListRunningProcesses") <= 1, "the processes are listed at most once");
+}
+
+// Programs beside the previous version's, each with a window and each
+// refusing to close: one in a folder whose name only begins with the
+// previous version's ("Quarbelt2"), one elsewhere.
+std::vector<std::uint32_t> AddBystanders(SimulatedMachine& machine) {
+  using Answer = SimulatedMachine::CloseAnswer;
+  return {machine.AddRunningProgram({.imagePath = "C:\\Program Files\\Quarbelt2\\quarbelt.exe", .answer = Answer::Refuses}),
+          machine.AddRunningProgram({.imagePath = "D:\\Tools\\helper.exe", .windows = 2, .answer = Answer::Refuses})};
+}
+
 // The same machine, the same switches but /check, run for real with the
 // machine's own answers.
 RealRun RunForReal(const Arrangement& arrangement, const Expectation& expect) {
@@ -722,7 +753,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form.onEnd = [&] { callsAtEnd = api.Calls().size(); };
   RealRun real;
   if (expect.switches.check && !expect.switches.bad && !expect.switches.help) real = RunForReal(arrangement, expect);
-  const Run run{expect, machine, api, form, mod, frm, &real};
+  const Run run{expect, machine, api, form, mod, frm, &real, AddBystanders(machine)};
   const std::string registryBefore = machine.DumpRegistry();
 
   mod.Main();
@@ -738,6 +769,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckDryRun(run, registryBefore);
   CheckDryRunAnswer(run);
+  CheckRunningPrograms(run);
   CheckProgramLookups(run);
   CheckFiles(run);
   CheckKeysClosed(run);

@@ -182,7 +182,8 @@ const std::string kQuiet = "C:\\Quarbelt\\quiet.exe";
 const std::set<std::string> kLookingCalls = {"RegOpenKeyExW",      "RegQueryValueExW",   "RegCloseKey",
                                              "GetWindowsDirectoryW", "PlainFileExists",    "GetFileAttributesW",
                                              "GetProgramFolders",    "OpenLogFile",        "AppendLogFile",
-                                             "CloseLogFile",         "GetLocalTime"};
+                                             "CloseLogFile",         "GetLocalTime",       "CompareStringOrdinal",
+                                             "ListRunningProcesses", "ListProcessWindows"};
 
 struct CheckCase {
   const char* name;

@@ -33,6 +33,7 @@ const ExitCode kExitCodes[] = {
     {"runtime failure", kExitRuntimeFailure, 9},
     {"restart pending", kExitRestartPending, 10},
     {"program missing", kExitProgramMissing, 11},
+    {"programs still running", kExitProgramsStillRunning, 12},
 };
 
 TEST(ExitCodesTest, EachKeepsItsDocumentedNumber) {

@@ -209,15 +209,21 @@ TEST(RunLogTest, AppendsToWhatIsThere) {
   EXPECT_EQ(m.FileContent(kLogPath), "an earlier run\r\n" + oneRun + secondRun);
 }
 
-// The calls a run makes that are not the log's.
+// The calls a run makes only for its log: the log's own, and the list of
+// what still runs after a wait.
+bool IsLogCall(const std::string& call) {
+  return call == "OpenLogFile" || call == "AppendLogFile" || call == "CloseLogFile" || call == "GetLocalTime" ||
+         call == "ListWatchedProcesses";
+}
+
+// The calls a run makes that are not the log's, nor the search for the
+// command's program: a run looks for it to know the previous version's
+// folders, and again for the log of a start that failed.
 std::vector<std::string> WithoutLogCalls(std::vector<std::string> calls) {
-  const auto isLogCall = [](const std::string& call) {
-    // The list of what still runs and the search for a missing program
-    // are asked only for the log.
-    return call == "OpenLogFile" || call == "AppendLogFile" || call == "CloseLogFile" || call == "GetLocalTime" ||
-           call == "ListWatchedProcesses" || call == "GetFileAttributesW" || call == "GetProgramFolders";
+  const auto isLogOrSearchCall = [](const std::string& call) {
+    return IsLogCall(call) || call == "GetFileAttributesW" || call == "GetProgramFolders";
   };
-  calls.erase(std::remove_if(calls.begin(), calls.end(), isLogCall), calls.end());
+  calls.erase(std::remove_if(calls.begin(), calls.end(), isLogOrSearchCall), calls.end());
   return calls;
 }
 
@@ -255,7 +261,7 @@ TEST(RunLogTest, ALogThatCannotBeOpenedOrWrittenChangesNothing) {
       EXPECT_EQ(logged.form.exitCodes, plain.form.exitCodes);
       EXPECT_EQ(logged.form.events, plain.form.events);
       EXPECT_EQ(logged.form.captions, plain.form.captions);
-      EXPECT_EQ(WithoutLogCalls(m.Calls()), plainMachine.Calls());
+      EXPECT_EQ(WithoutLogCalls(m.Calls()), WithoutLogCalls(plainMachine.Calls()));
       // The log file may have been made, but nothing was written into it.
       std::vector<std::string> files = m.Files();
       files.erase(std::remove(files.begin(), files.end(), log.logPath), files.end());
@@ -276,7 +282,7 @@ TEST(RunLogTest, NoLogNoLogCalls) {
     c.arrange(m);
     SwitchedProgram program(m, Parse(c.moreArguments));
     program.Run();
-    EXPECT_EQ(WithoutLogCalls(m.Calls()), m.Calls());
+    EXPECT_EQ(std::count_if(m.Calls().begin(), m.Calls().end(), IsLogCall), 0);
   }
 }
 

@@ -60,11 +60,13 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     windowCalls.erase(windowCalls.begin(), windowCalls.begin() + 2);
     // Silent, the found entry's QuietUninstallString (missing here) is read
     // first: an open, a size query that fails, a close, before the reads of
-    // UninstallString (open, two queries, close) and the Uninstall key's close.
+    // UninstallString (open, two queries, close) and of InstallLocation
+    // (open, a size query that fails, close) that the search for the
+    // previous version's folders begins with.
     if (c.starts == 1) {
-      const auto start = std::find(windowCalls.begin(), windowCalls.end(), "StartProgram");
-      ASSERT_GE(start - windowCalls.begin(), 5);
-      windowCalls.insert(start - 5, {"RegOpenKeyExW", "RegQueryValueExW", "RegCloseKey"});
+      const auto folders = std::find(windowCalls.begin(), windowCalls.end(), "GetProgramFolders");
+      ASSERT_GE(folders - windowCalls.begin(), 7);
+      windowCalls.insert(folders - 7, {"RegOpenKeyExW", "RegQueryValueExW", "RegCloseKey"});
     }
     EXPECT_EQ(silentMachine.Calls(), windowCalls);
   }

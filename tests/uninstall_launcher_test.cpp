@@ -16,6 +16,7 @@ class LauncherTest : public ProgramTest {
   // Runs the finder on entry 2 first, as the button does.
   bool FindAndRun() {
     EXPECT_EQ(frmTamsel.FindPreviousInstall(), "Found");
+    frmTamsel.ReadUninstallCommand();
     return frmTamsel.RunUninstallCommand();
   }
   std::vector<std::string> CallsAfterFinder() const {
@@ -63,6 +64,7 @@ TEST_F(LauncherTest, StartsCommandAsStoredAndReportsWhetherItStarted) {
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     ASSERT_EQ(frm.FindPreviousInstall(), "Found");
+    frm.ReadUninstallCommand();
     EXPECT_EQ(frm.RunUninstallCommand(), c.started);
     ASSERT_EQ(m.ProcessStarts().size(), 1u);
     EXPECT_EQ(m.ProcessStarts()[0].commandLine, c.commandLine);
@@ -99,6 +101,7 @@ TEST_F(LauncherTest, StartedMeansCreateProcessWAnswered0) {
     ModTamsel mod(m, f);
     FrmTamsel frm(mod, m, f);
     ASSERT_EQ(frm.FindPreviousInstall(), "Found");
+    frm.ReadUninstallCommand();
     EXPECT_EQ(frm.RunUninstallCommand(), c.started);
   }
 }

@@ -6,11 +6,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flow/mod_tamsel.h"
 #include "platform/form_view.h"
 #include "platform/windows_api.h"
 #include "registry/pending_operations.h"
+#include "removal/previous_programs.h"
 #include "removal/program_search.h"
 
 namespace tamsel {
@@ -49,6 +51,9 @@ inline constexpr unsigned kExitRestartPending = 10;
 // "file not found" or "path not found", or /check found it nowhere): the
 // entry is left over. A command that names no program (empty) stays 3.
 inline constexpr unsigned kExitProgramMissing = 11;
+// Programs of the previous version still run after they were asked to
+// close: nothing was started or changed.
+inline constexpr unsigned kExitProgramsStillRunning = 12;
 // /? or /help: the usage was shown.
 inline constexpr unsigned kExitUsageShown = 0;
 
@@ -75,10 +80,31 @@ class FrmTamsel {
   void cmdOK_Click();
 
   FindOutcome FindPreviousInstall();
-  // Reads the command, logs it and starts it (with /check: looks for its
-  // program instead); then the shortcut. true when it runs (would run);
-  // otherwise StartFailure says why.
+  // Reads the found entry's value valueName from HKEY_LOCAL_MACHINE.
+  RegistryValue ReadEntryValue(std::string_view valueName, ReadStatus& status);
+  // Reads the found entry's command that RunUninstallCommand starts: with
+  // /silent its QuietUninstallString when that is not empty, otherwise
+  // its UninstallString; /uninstall-args then adds one space and its text.
+  void ReadUninstallCommand();
+  // Logs the command and starts it (with /check: looks for its program
+  // instead); then the shortcut. true when it runs (would run); otherwise
+  // StartFailure says why.
   bool RunUninstallCommand();
+  // Lists the previous version's running programs into RunningPrograms
+  // and logs each. true when one with a window runs and must be asked to
+  // close before the command starts (never with /check or /no-close).
+  bool FindRunningPrograms();
+  // Asks the running programs with a window to close and waits for them
+  // (/close-wait's limit); true when all have ended. The window shows the
+  // closing message meanwhile, its button disabled. RunningPrograms keeps
+  // those that still run.
+  bool CloseRunningPrograms();
+  // The message id, in the window's language, with the names of
+  // RunningPrograms in place of its "{programs}".
+  std::string RunningProgramsText(TextId id) const;
+  // The click's work once nothing of the previous version stands in the
+  // way: starts the command, waits with /wait, and ends or tells why not.
+  void StartFoundCommand();
   void RemoveAutostartLink();
   // With /wait, after a successful start: waits for the uninstall command
   // and what it started, looks at the found entry again and, when it is
@@ -109,6 +135,13 @@ class FrmTamsel {
   // With /wait: the work left for the restart just before the uninstall
   // command started.
   PendingOperations RestartWorkBefore;
+  // The command that RunUninstallCommand starts, which value it came
+  // from, and whether it names a program (/uninstall-args aside).
+  std::string UninstallCommand;
+  std::string_view CommandValueName;
+  bool CommandNamed = false;
+  // The previous version's programs that run, found by FindRunningPrograms.
+  std::vector<PreviousProgram> RunningPrograms;
   // Why RunUninstallCommand's command did not (would not) start: 3, or 11
   // when its program does not exist.
   unsigned StartFailure = kExitStartFailure;

@@ -22,6 +22,8 @@ class FrmTamsel;
 // The button's states.
 inline constexpr std::string_view kStateContinue = "Continue";
 inline constexpr std::string_view kStateEnd = "End";
+// The previous version's programs were named: the next click asks them to close.
+inline constexpr std::string_view kStateClose = "Close";
 
 // Size of the buffer that receives the Windows directory.
 inline constexpr std::size_t kWindowsDirBufferSize = 100;

@@ -14,6 +14,8 @@ constexpr std::string_view kCheckSwitch = "check";
 constexpr std::string_view kWaitSwitch = "wait";
 constexpr std::string_view kLogSwitch = "log";
 constexpr std::string_view kUninstallArgsSwitch = "uninstall-args";
+constexpr std::string_view kCloseWaitSwitch = "close-wait";
+constexpr std::string_view kNoCloseSwitch = "no-close";
 constexpr std::string_view kHelpSwitch = "help";
 constexpr std::string_view kShortHelpSwitch = "?";
 constexpr std::string_view kLangSwitch = "lang";
@@ -77,6 +79,8 @@ struct Seen {
   bool wait = false;
   bool log = false;
   bool uninstallArgs = false;
+  bool closeWait = false;
+  bool noClose = false;
   bool lang = false;
 };
 
@@ -123,6 +127,22 @@ bool Apply(std::string_view argument, Options& options, Seen& seen) {
     seen.wait = true;
     options.wait = true;
     options.waitSeconds = seconds;
+    return true;
+  }
+  // The two ways with the previous version's running programs: the time
+  // they are given to close, or not asking them. Both together contradict
+  // each other; either given twice is refused.
+  if (SameName(given->name, kCloseWaitSwitch)) {
+    const std::optional<std::uint32_t> parsed = given->value ? WaitSeconds(*given->value) : std::nullopt;
+    if (!parsed || seen.closeWait || seen.noClose) return false;
+    seen.closeWait = true;
+    options.closeWaitSeconds = *parsed;
+    return true;
+  }
+  if (SameName(given->name, kNoCloseSwitch)) {
+    if (given->value || seen.noClose || seen.closeWait) return false;
+    seen.noClose = true;
+    options.noClose = true;
     return true;
   }
   if (SameName(given->name, kLogSwitch)) {

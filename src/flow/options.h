@@ -25,6 +25,11 @@ struct Options {
   // is only logged; nothing is started, deleted or written but the log, and
   // no window or message box appears.
   bool check = false;
+  // The previous version's running programs: asked to close and waited
+  // for at most closeWaitSeconds before its uninstaller starts; with
+  // noClose only logged, and the uninstaller starts at once.
+  std::uint32_t closeWaitSeconds = 30;
+  bool noClose = false;
   // Show the usage and end.
   bool help = false;
   // The window's language as the setup chose it: a language tag or a

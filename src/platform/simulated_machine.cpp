@@ -693,6 +693,126 @@ int SimulatedMachine::CompareStringOrdinal(std::string_view a, std::string_view 
   return order < 0 ? kCstrLessThan : order == 0 ? kCstrEqual : kCstrGreaterThan;
 }
 
+// --- The previous version's running programs ----------------------------------
+
+std::uint32_t SimulatedMachine::AddRunningProgram(RunningProgram program) {
+  Running process{std::move(program), nextProcessId_, {}, false, std::nullopt};
+  nextProcessId_ += 4;
+  for (std::uint32_t i = 0; i < process.program.windows; ++i) {
+    process.windows.push_back(nextWindow_);
+    nextWindow_ += 4;
+  }
+  running_.push_back(std::move(process));
+  return running_.back().id;
+}
+
+WindowHandle SimulatedMachine::AddWindow(std::uint32_t processId) {
+  for (Running& process : running_) {
+    if (process.id != processId) continue;
+    process.windows.push_back(nextWindow_);
+    nextWindow_ += 4;
+    return process.windows.back();
+  }
+  return 0;
+}
+
+void SimulatedMachine::RemoveWindow(WindowHandle window) {
+  for (Running& process : running_) std::erase(process.windows, window);
+}
+
+bool SimulatedMachine::ProcessRunning(std::uint32_t id) const {
+  for (const Running& process : running_) {
+    if (process.id == id) return !Ended(process);
+  }
+  return false;
+}
+
+SimulatedMachine::Running* SimulatedMachine::RunningByWindow(WindowHandle window) {
+  for (Running& process : running_) {
+    if (Ended(process)) continue;
+    for (const WindowHandle own : process.windows) {
+      if (own == window) return &process;
+    }
+  }
+  return nullptr;
+}
+
+void SimulatedMachine::ScheduleEnd(Running& process) {
+  if (!process.endsAtMs) process.endsAtMs = clockMs_ + process.program.endsAfterMs;
+}
+
+RunningProcesses SimulatedMachine::ListRunningProcesses() {
+  calls_.push_back("ListRunningProcesses");
+  RunningProcesses answer;
+  if (runningListError_) {
+    answer.error = *runningListError_;
+    return answer;
+  }
+  for (const Running& process : running_) {
+    if (Ended(process)) continue;
+    const Status error = process.program.openError;
+    answer.processes.push_back(
+        RunningProcess{process.id, error, error == kErrorSuccess ? process.program.imagePath : std::string()});
+  }
+  return answer;
+}
+
+std::vector<WindowHandle> SimulatedMachine::ListProcessWindows(std::uint32_t processId) {
+  calls_.push_back("ListProcessWindows");
+  for (const Running& process : running_) {
+    if (process.id == processId && !Ended(process)) return process.windows;
+  }
+  return {};
+}
+
+MessageAnswer SimulatedMachine::SendMessageTimeoutW(WindowHandle window, std::uint32_t message,
+                                                    std::uintptr_t wParam, std::intptr_t lParam,
+                                                    std::uint32_t /*flags*/, std::uint32_t /*timeoutMs*/) {
+  calls_.push_back("SendMessageTimeoutW");
+  constexpr Status kErrorInvalidWindowHandle = 1400;
+  constexpr Status kErrorTimeout = 1460;
+  Running* process = RunningByWindow(window);
+  sentMessages_.push_back(SentMessage{process != nullptr ? process->id : 0, window, message, wParam, lParam});
+  if (process == nullptr) return MessageAnswer{false, 0, kErrorInvalidWindowHandle};
+  const CloseAnswer answer = process->program.answer;
+  if (answer == CloseAnswer::Hangs) return MessageAnswer{false, 0, kErrorTimeout};
+  const bool agrees = answer == CloseAnswer::Agrees;
+  if (message == kWmQueryEndSession) {
+    process->agreed = process->agreed || agrees;
+    return MessageAnswer{true, agrees ? 1 : 0, kErrorSuccess};
+  }
+  const bool endSession = message == kWmEndSession && wParam != 0 && !process->program.endsOnlyAtClose;
+  if (agrees && (endSession || message == kWmClose)) ScheduleEnd(*process);
+  return MessageAnswer{true, 0, kErrorSuccess};
+}
+
+std::vector<std::uint32_t> SimulatedMachine::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
+                                                                   std::uint32_t timeoutMs) {
+  calls_.push_back("WaitForProcessesToEnd");
+  processWaits_.push_back(ProcessWaitCall{ids, timeoutMs});
+  // The clock moves on to the last of their ends, or to the time limit.
+  std::uint64_t until = clockMs_;
+  bool endless = false;
+  for (const std::uint32_t id : ids) {
+    for (const Running& process : running_) {
+      if (process.id != id || Ended(process)) continue;
+      if (process.endsAtMs) {
+        until = std::max(until, *process.endsAtMs);
+      } else {
+        endless = true;
+      }
+    }
+  }
+  const std::uint64_t limit = clockMs_ + timeoutMs;
+  clockMs_ = endless ? limit : std::min(until, limit);
+  EndProcessesDue();
+  std::vector<std::uint32_t> stillRunning;
+  for (const std::uint32_t id : ids) {
+    if (ProcessRunning(id)) stillRunning.push_back(id);
+  }
+  return stillRunning;
+}
+
 // --- The user's language ----------------------------------------------------
 
 std::uint16_t SimulatedMachine::GetUserDefaultUILanguage() {

@@ -202,6 +202,53 @@ class SimulatedMachine final : public WindowsApi {
   void SetCurrentFolder(std::string_view folder) { currentFolder_ = folder; }
   void SetPath(std::string_view path) { path_ = path; }
 
+  // --- The previous version's running programs ---
+  // How a running program answers the messages that ask it to close.
+  enum class CloseAnswer {
+    Agrees,   // TRUE to WM_QUERYENDSESSION; ends at WM_ENDSESSION or WM_CLOSE
+    Refuses,  // FALSE to WM_QUERYENDSESSION; WM_CLOSE does not end it either
+    Hangs,    // answers nothing: every send fails as a hung window's does
+  };
+  struct RunningProgram {
+    std::string imagePath;
+    // Its top-level windows, visible or hidden; 0: none (a service, a
+    // console helper).
+    std::uint32_t windows = 1;
+    CloseAnswer answer = CloseAnswer::Agrees;
+    // Once it agreed and is told to end: ends this many simulated
+    // milliseconds later (0: at once, its windows with it).
+    std::uint32_t endsAfterMs = 0;
+    // WM_ENDSESSION does not end it; only WM_CLOSE does.
+    bool endsOnlyAtClose = false;
+    // OpenProcess on it fails with this (5: another user's process).
+    Status openError = kErrorSuccess;
+  };
+  struct SentMessage {
+    std::uint32_t processId = 0;  // the window's owner; 0 for no such window
+    WindowHandle window = 0;
+    std::uint32_t message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+  };
+  struct ProcessWaitCall {
+    std::vector<std::uint32_t> ids;
+    std::uint32_t timeoutMs = 0;
+  };
+  // Starts a program that runs until it is asked to close and agrees;
+  // answers its process id.
+  std::uint32_t AddRunningProgram(RunningProgram program);
+  // A top-level window more for a running process, and one less.
+  WindowHandle AddWindow(std::uint32_t processId);
+  void RemoveWindow(WindowHandle window);
+  // The process id GetCurrentProcessId answers (one not listed unless set).
+  void SetCurrentProcessId(std::uint32_t id) { currentProcessId_ = id; }
+  // ListRunningProcesses then fails with error.
+  void FailRunningProcessListsWith(Status error) { runningListError_ = error; }
+  // Whether a program added with AddRunningProgram still runs.
+  bool ProcessRunning(std::uint32_t id) const;
+  const std::vector<SentMessage>& SentMessages() const { return sentMessages_; }
+  const std::vector<ProcessWaitCall>& ProcessWaits() const { return processWaits_; }
+
   // --- The ANSI code page ---
   // The machine's ANSI code page: 1252 unless set; 932 is the other one
   // the tests use. No call of the interface depends on it (they all take
@@ -269,6 +316,15 @@ class SimulatedMachine final : public WindowsApi {
 
   // --- Comparing names as the file system does ---
   int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
+
+  // --- The previous version's running programs ---
+  RunningProcesses ListRunningProcesses() override;
+  std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) override;
+  MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam, std::uint32_t flags, std::uint32_t timeoutMs) override;
+  std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
+                                                   std::uint32_t timeoutMs) override;
+  std::uint32_t GetCurrentProcessId() override { return currentProcessId_; }
 
   // --- The user's language ---
   // English (United States) unless a test sets another.
@@ -386,6 +442,27 @@ class SimulatedMachine final : public WindowsApi {
   std::vector<std::string> removeFileCalls_;
   std::vector<std::string> openedPaths_;
   std::vector<std::string> calls_;
+
+  // --- The previous version's running programs ---
+  struct Running {
+    RunningProgram program;
+    std::uint32_t id = 0;
+    std::vector<WindowHandle> windows;
+    bool agreed = false;
+    std::optional<std::uint64_t> endsAtMs;  // set once told to end
+  };
+  // Whether the process has ended by the clock's time.
+  bool Ended(const Running& process) const { return process.endsAtMs && *process.endsAtMs <= clockMs_; }
+  Running* RunningByWindow(WindowHandle window);
+  // Tells an agreeing program to end after its delay.
+  void ScheduleEnd(Running& process);
+  std::vector<Running> running_;
+  WindowHandle nextWindow_ = 0x5000;
+  std::uint32_t currentProcessId_ = 0x10;
+  std::optional<Status> runningListError_;
+  std::vector<SentMessage> sentMessages_;
+  std::vector<ProcessWaitCall> processWaits_;
+
   std::uint32_t ansiCodePage_ = 1252;
 };
 

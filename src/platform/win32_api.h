@@ -2,10 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/windows_api.h"
 
 namespace tamsel {
+
+// Fills process.imagePath with the full path of the program that the
+// process with process.id runs (OpenProcess with
+// PROCESS_QUERY_LIMITED_INFORMATION, QueryFullProcessImageNameW), or
+// process.error with the error of the step that failed.
+void ReadProcessImagePath(WatchedProcess& process);
 
 class Win32Api final : public WindowsApi {
  public:
@@ -37,6 +44,15 @@ class Win32Api final : public WindowsApi {
 
   // --- Comparing names as the file system does ---
   int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) override;
+
+  // --- The previous version's running programs ---
+  RunningProcesses ListRunningProcesses() override;
+  std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) override;
+  MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam, std::uint32_t flags, std::uint32_t timeoutMs) override;
+  std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
+                                                   std::uint32_t timeoutMs) override;
+  std::uint32_t GetCurrentProcessId() override;
 
   // --- The user's language ---
   std::uint16_t GetUserDefaultUILanguage() override;

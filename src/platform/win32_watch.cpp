@@ -218,6 +218,15 @@ void ReadImagePath(HANDLE process, WatchedProcess& answer) {
 
 }  // namespace
 
+void ReadProcessImagePath(WatchedProcess& process) {
+  const UniqueHandle opened(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.id));
+  if (opened) {
+    ReadImagePath(opened.Get(), process);
+  } else {
+    process.error = LastError();
+  }
+}
+
 WatchedProcesses Win32Api::ListWatchedProcesses(ProcessWatch watchHandle) {
   WatchedProcesses answer;
   const Watch* watch = FromHandle(watchHandle);
@@ -245,12 +254,7 @@ WatchedProcesses Win32Api::ListWatchedProcesses(ProcessWatch watchHandle) {
   }
   for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i) {
     process = WatchedProcess{static_cast<std::uint32_t>(list->ProcessIdList[i]), kErrorSuccess, {}};
-    const UniqueHandle opened(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.id));
-    if (opened) {
-      ReadImagePath(opened.Get(), process);
-    } else {
-      process.error = LastError();
-    }
+    ReadProcessImagePath(process);
     answer.processes.push_back(std::move(process));
   }
   return answer;

@@ -107,13 +107,14 @@ struct WaitResult {
   std::uint32_t exitCode = 0;
 };
 
-// A process that a watch still covers.
+// A process that a watch still covers, or that runs on the machine (the
+// same record, so that both lists are one kind of list).
 struct WatchedProcess {
   std::uint32_t id = 0;
-  // 0: imagePath is the full path of the process's program. Otherwise the
-  // error of OpenProcess (5: not allowed to look at it; 87: it has ended
-  // since it was listed) or of QueryFullProcessImageNameW, and imagePath
-  // is empty.
+  // 0: imagePath is the full path of the process's program (UTF-8).
+  // Otherwise the error of OpenProcess (5: not allowed to look at it, as
+  // for the system's own processes; 87: it has ended since it was listed)
+  // or of QueryFullProcessImageNameW, and imagePath is empty.
   Status error = kErrorSuccess;
   std::string imagePath;
 };
@@ -158,6 +159,40 @@ struct ProgramFolders {
   std::string system;
   std::string windows;
   std::string path;
+};
+
+// --- The previous version's running programs ---------------------------
+
+// A process as the list of all processes gives it: the watch's record.
+using RunningProcess = WatchedProcess;
+
+// The list of all processes, the watch's kind of list: error 0, and
+// processes holds every process of the machine at the moment of the list,
+// in its order; otherwise CreateToolhelp32Snapshot's or Process32FirstW's
+// error, and processes is empty.
+using RunningProcesses = WatchedProcesses;
+
+// Window messages of asking a program to close, as Windows' shutdown and
+// the Restart Manager send them.
+inline constexpr std::uint32_t kWmClose = 0x0010;
+inline constexpr std::uint32_t kWmQueryEndSession = 0x0011;
+inline constexpr std::uint32_t kWmEndSession = 0x0016;
+// lParam of both: the program is asked to close so that its files can be
+// replaced, not because Windows ends.
+inline constexpr std::intptr_t kEndSessionCloseApp = 0x00000001;
+// SendMessageTimeoutW: returns at once for a window whose thread is hung.
+inline constexpr std::uint32_t kSmtoAbortIfHung = 0x0002;
+
+// MsgWaitForMultipleObjects' limit, less the place of the messages.
+inline constexpr std::size_t kMostProcessesWaitedFor = 63;
+
+struct MessageAnswer {
+  // true: the window's procedure answered result. false: it did not, and
+  // error says why (1400: no such window; 1460: the time ran out or the
+  // thread is hung).
+  bool answered = false;
+  std::intptr_t result = 0;
+  Status error = kErrorSuccess;
 };
 
 class WindowsApi {
@@ -285,6 +320,39 @@ class WindowsApi {
   // for file names (letters outside ASCII too: "Ωμέγα" and "ΩΜΈΓΑ" are
   // equal). kCstrLessThan, kCstrEqual or kCstrGreaterThan; 0 on failure.
   virtual int CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) = 0;
+
+  // --- The previous version's running programs --------------------------
+
+  // Every process of the machine (CreateToolhelp32Snapshot,
+  // Process32FirstW/Process32NextW), each with its program's full path
+  // (OpenProcess with PROCESS_QUERY_LIMITED_INFORMATION,
+  // QueryFullProcessImageNameW; 32- and 64-bit processes alike).
+  virtual RunningProcesses ListRunningProcesses() = 0;
+
+  // The top-level windows of the process, visible or hidden, in EnumWindows'
+  // order (GetWindowThreadProcessId tells whose each is). The input method
+  // windows Windows makes for every thread with windows (class "IME") are
+  // not the program's own and are left out. None: an empty list.
+  virtual std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) = 0;
+
+  // SendMessageTimeoutW: sends the message and waits for the window's
+  // answer at most timeoutMs milliseconds. See MessageAnswer.
+  virtual MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                            std::intptr_t lParam, std::uint32_t flags,
+                                            std::uint32_t timeoutMs) = 0;
+
+  // Waits until each process of ids has ended, or until timeoutMs
+  // milliseconds have passed, while the calling thread's window messages
+  // are handled (MsgWaitForMultipleObjects on the processes' handles: no
+  // CPU is used). Answers the ids of those that still run, in their
+  // order; a process that cannot be opened (it has ended) does not. At
+  // most kMostProcessesWaitedFor are waited for; any after them are
+  // answered as still running. Ends nothing.
+  virtual std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
+                                                           std::uint32_t timeoutMs) = 0;
+
+  // This program's own process id.
+  virtual std::uint32_t GetCurrentProcessId() = 0;
 
   // --- The user's language ----------------------------------------------
 

@@ -13,39 +13,47 @@
 
 namespace tamsel {
 
+// Kept whole once: each reader of the found entry calls it.
+[[gnu::noinline]] RegistryValue FrmTamsel::ReadEntryValue(std::string_view valueName, ReadStatus& status) {
+  return mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(valueName), status);
+}
+
 std::string FrmTamsel::ReadCommandValue(std::string_view valueName) {
   ReadStatus status;
-  const RegistryValue value = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName,
-                                                    std::string(valueName), status);
+  const RegistryValue value = ReadEntryValue(valueName, status);
   mod_.Log.Write({FoundEntryName, ": ", DescribeRead(valueName, value, status)});
   return value.AsText();
 }
 
-bool FrmTamsel::RunUninstallCommand() {
+void FrmTamsel::ReadUninstallCommand() {
   // Without /silent a person is there to answer the interactive command.
-  std::string_view valueName = kQuietUninstallStringValue;
-  std::string command;
-  if (mod_.Switches.silent) command = ReadCommandValue(valueName);
-  if (command.empty()) {
-    valueName = kUninstallStringValue;
-    command = ReadCommandValue(valueName);
+  CommandValueName = kQuietUninstallStringValue;
+  UninstallCommand.clear();
+  if (mod_.Switches.silent) UninstallCommand = ReadCommandValue(CommandValueName);
+  if (UninstallCommand.empty()) {
+    CommandValueName = kUninstallStringValue;
+    UninstallCommand = ReadCommandValue(CommandValueName);
   }
   // An entry whose command is blank names no program, whatever
   // /uninstall-args appends.
-  const bool named = NamesProgram(command);
-  const bool appended = !mod_.Switches.uninstallArgs.empty();
-  if (appended) {
-    command += ' ';
-    command += mod_.Switches.uninstallArgs;
+  CommandNamed = NamesProgram(UninstallCommand);
+  if (!mod_.Switches.uninstallArgs.empty()) {
+    UninstallCommand += ' ';
+    UninstallCommand += mod_.Switches.uninstallArgs;
   }
+}
+
+bool FrmTamsel::RunUninstallCommand() {
+  const std::string& command = UninstallCommand;
+  const bool appended = !mod_.Switches.uninstallArgs.empty();
   const bool check = mod_.Switches.check;
-  mod_.Log.Write({check ? "check: would start the " : "starting the ", valueName,
+  mod_.Log.Write({check ? "check: would start the " : "starting the ", CommandValueName,
                   appended ? " with /uninstall-args" : "", check ? ": " + Quoted(command) : std::string()});
   // The finder left the Uninstall key open for this moment.
   api_.RegCloseKey(UninstallRootKey);
   UninstallRootKey = 0;
 
-  const bool ran = check ? CheckUninstallCommand(command, named) : StartUninstallCommand(command, named);
+  const bool ran = check ? CheckUninstallCommand(command, CommandNamed) : StartUninstallCommand(command, CommandNamed);
   RemoveAutostartLink();
   return ran;
 }

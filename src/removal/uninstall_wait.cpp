@@ -28,7 +28,7 @@ std::string DescribeWaitLimit(std::uint32_t seconds) {
   return seconds == 0 ? std::string("without a time limit") : "at most " + Decimal(seconds) + " s";
 }
 
-unsigned FrmTamsel::WaitForUninstall() {
+[[gnu::noinline]] unsigned FrmTamsel::WaitForUninstall() {
   if (!mod_.Switches.silent) {
     // The uninstaller's own windows must come in front of this one, and
     // the button must not be pressed while the wait goes on.
@@ -71,8 +71,7 @@ unsigned FrmTamsel::WaitForUninstall() {
 
 bool FrmTamsel::LogWhetherStillRegistered(std::string_view head) {
   ReadStatus status;
-  const RegistryValue displayName = mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName,
-                                                          std::string(kDisplayNameValue), status);
+  const RegistryValue displayName = ReadEntryValue(kDisplayNameValue, status);
   const bool stillThere = displayName.Head(kProductName.size()) == kProductName;
   mod_.Log.Write({head, FoundEntryName, ": ", DescribeRead(kDisplayNameValue, displayName, status),
                   stillThere ? ": still registered" : ": gone"});

@@ -92,6 +92,16 @@ class ContractMachine {
   virtual void MakeRootCurrent() = 0;
   // The PATH variable becomes path, until the machine goes.
   virtual void SetPath(const std::string& path) = 0;
+
+  // --- The previous version's running programs -------------------------
+  // The full path of the program of the process that runs the tests.
+  virtual std::string OwnProgramPath() const = 0;
+  // A hidden top-level window of the process that runs the tests, whose
+  // procedure is the default one (it agrees to WM_QUERYENDSESSION and
+  // does nothing at WM_ENDSESSION); it goes with the machine.
+  virtual WindowHandle AddOwnWindow() = 0;
+  // Destroys a window made by AddOwnWindow.
+  virtual void DestroyOwnWindow(WindowHandle window) = 0;
 };
 
 // The machine the contract tests of this build run against; a fresh one

@@ -1096,6 +1096,53 @@ TEST_F(PlatformContract, SetWindowPosWithoutAWindowFails) {
   EXPECT_FALSE(Api().SetWindowPos(0, kHwndTopmost, 0, 0, 0, 0, kSwpNoSize));
 }
 
+// --- The previous version's running programs -----------------------------------
+
+TEST_F(PlatformContract, TheListOfProcessesHoldsThisOneWithItsProgramsPath) {
+  const RunningProcesses list = Api().ListRunningProcesses();
+  ASSERT_EQ(list.error, kErrorSuccess);
+  const std::uint32_t own = Api().GetCurrentProcessId();
+  const auto found = std::find_if(list.processes.begin(), list.processes.end(),
+                                  [own](const RunningProcess& process) { return process.id == own; });
+  ASSERT_NE(found, list.processes.end());
+  EXPECT_EQ(found->error, kErrorSuccess);
+  EXPECT_EQ(Api().CompareStringOrdinal(found->imagePath, Machine().OwnProgramPath(), true), kCstrEqual)
+      << found->imagePath;
+}
+
+TEST_F(PlatformContract, AHiddenWindowIsListedAskedAndGoneOnceDestroyed) {
+  const std::uint32_t own = Api().GetCurrentProcessId();
+  const WindowHandle window = Machine().AddOwnWindow();
+  // The contract runner under Wine has no display to make windows on; the
+  // end-to-end scenarios (which have one) ask a real program's window.
+  if (window == 0) GTEST_SKIP() << "no window can be made here";
+  // Only the window itself: not the input method's window that Windows
+  // makes for the thread.
+  EXPECT_EQ(Api().ListProcessWindows(own), std::vector<WindowHandle>{window});
+
+  const MessageAnswer query =
+      Api().SendMessageTimeoutW(window, kWmQueryEndSession, 0, kEndSessionCloseApp, kSmtoAbortIfHung, 1000);
+  EXPECT_TRUE(query.answered);
+  EXPECT_EQ(query.result, 1);
+  EXPECT_TRUE(Api().SendMessageTimeoutW(window, kWmEndSession, 1, kEndSessionCloseApp, kSmtoAbortIfHung, 1000).answered);
+
+  Machine().DestroyOwnWindow(window);
+  EXPECT_TRUE(Api().ListProcessWindows(own).empty());
+  const MessageAnswer gone =
+      Api().SendMessageTimeoutW(window, kWmQueryEndSession, 0, kEndSessionCloseApp, kSmtoAbortIfHung, 1000);
+  EXPECT_FALSE(gone.answered);
+  EXPECT_EQ(gone.error, 1400);
+}
+
+TEST_F(PlatformContract, WaitingForProcessesAnswersThoseThatStillRun) {
+  const std::uint32_t own = Api().GetCurrentProcessId();
+  // An id no process has (ids are multiples of four).
+  const std::uint32_t none = 0xFFFFFFF1u;
+  EXPECT_EQ(Api().WaitForProcessesToEnd({none, own}, 50), std::vector<std::uint32_t>{own});
+  EXPECT_TRUE(Api().WaitForProcessesToEnd({none}, 50).empty());
+  EXPECT_TRUE(Api().WaitForProcessesToEnd({}, 50).empty());
+}
+
 void PrintTo(const AttributesCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }

@@ -29,6 +29,9 @@ class SimulatedContractMachine final : public ContractMachine {
     // all zeros until a test sets it.
     machine_.SetLocalTime(kLocalTime);
     machine_.SetProgramFolder(kProgramFolder);
+    // The tests' own process, as the list of processes shows it.
+    ownProcess_ = machine_.AddRunningProgram({.imagePath = OwnProgramPath(), .windows = 0});
+    machine_.SetCurrentProcessId(ownProcess_);
   }
 
   WindowsApi& Api() override { return machine_; }
@@ -79,8 +82,13 @@ class SimulatedContractMachine final : public ContractMachine {
   void MakeRootCurrent() override { machine_.SetCurrentFolder(kRoot); }
   void SetPath(const std::string& path) override { machine_.SetPath(path); }
 
+  std::string OwnProgramPath() const override { return std::string(kProgramFolder) + "\\platform_contract_tests.exe"; }
+  WindowHandle AddOwnWindow() override { return machine_.AddWindow(ownProcess_); }
+  void DestroyOwnWindow(WindowHandle window) override { machine_.RemoveWindow(window); }
+
  private:
   SimulatedMachine machine_;
+  std::uint32_t ownProcess_ = 0;
 };
 
 }  // namespace

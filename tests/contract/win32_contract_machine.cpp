@@ -138,6 +138,9 @@ class Win32ContractMachine final : public ContractMachine {
   }
 
   ~Win32ContractMachine() override {
+    for (const HWND window : windows_) {
+      if (::IsWindow(window)) ::DestroyWindow(window);
+    }
     // The process's current folder and PATH as they were.
     if (current_) ::SetCurrentDirectoryA(current_->c_str());
     if (path_) ::SetEnvironmentVariableA("PATH", path_->c_str());
@@ -294,6 +297,28 @@ class Win32ContractMachine final : public ContractMachine {
 
   std::string ProgramFolder() const override { return FolderOfThisProgram(); }
 
+  std::string OwnProgramPath() const override {
+    char buffer[MAX_PATH + 1] = {};
+    return std::string(buffer, ::GetModuleFileNameA(nullptr, buffer, MAX_PATH));
+  }
+
+  WindowHandle AddOwnWindow() override {
+    static const ATOM windowClass = [] {
+      WNDCLASSW description{};
+      description.lpfnWndProc = ::DefWindowProcW;
+      description.hInstance = ::GetModuleHandleW(nullptr);
+      description.lpszClassName = L"TamselContractWindow";
+      return ::RegisterClassW(&description);
+    }();
+    EXPECT_NE(windowClass, 0) << "arranging: RegisterClassW error " << ::GetLastError();
+    const HWND window = ::CreateWindowExW(0, L"TamselContractWindow", L"tamsel contract", WS_OVERLAPPEDWINDOW, 0, 0,
+                                          100, 100, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (window != nullptr) windows_.push_back(window);
+    return reinterpret_cast<WindowHandle>(window);
+  }
+
+  void DestroyOwnWindow(WindowHandle window) override { ::DestroyWindow(reinterpret_cast<HWND>(window)); }
+
   void MakeRootCurrent() override {
     if (!current_) {
       char buffer[MAX_PATH + 1] = {};
@@ -324,6 +349,7 @@ class Win32ContractMachine final : public ContractMachine {
   std::string root_;
   std::vector<HKEY> deniedKeys_;
   std::vector<std::string> programsOutsideRoot_;
+  std::vector<HWND> windows_;
   // What MakeRootCurrent and SetPath changed, to be put back.
   std::optional<std::string> current_;
   std::optional<std::string> path_;

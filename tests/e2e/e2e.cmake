@@ -33,6 +33,9 @@ set(E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/e2e/tools)
 #                       itself to %TEMP%, starts the copy and ends at once
 #   hold_file.exe       keeps a file in use (open without FILE_SHARE_DELETE)
 #                       until the test lets it go
+#   tray_program.exe    the previous version's program: holds its data file
+#                       and has a hidden window; the NSIS setup
+#                       quarbelt-2.4-tray.exe installs it as qbtray.exe
 #   language_probe.exe  compares the window's texts with the translation
 #                       table and measures every text of it in the
 #                       window's fonts against its control
@@ -42,12 +45,13 @@ add_executable(window_probe ${E2E_DIR}/window_probe.cpp)
 add_executable(deny_key_write ${E2E_DIR}/deny_key_write.cpp)
 add_executable(desktop_ready ${E2E_DIR}/desktop_ready.cpp)
 add_executable(hold_file WIN32 ${E2E_DIR}/hold_file.cpp)
+add_executable(tray_program WIN32 ${E2E_DIR}/tray_program.cpp)
 add_executable(language_probe ${E2E_DIR}/language_probe.cpp)
 target_link_libraries(deny_key_write PRIVATE advapi32)
 target_link_libraries(relaunching_uninstaller PRIVATE advapi32)
 target_link_libraries(language_probe PRIVATE gdi32 user32)
 foreach(tool IN ITEMS record_args window_probe deny_key_write desktop_ready relaunching_uninstaller
-                     hold_file language_probe)
+                     hold_file tray_program language_probe)
   target_link_options(${tool} PRIVATE -static -static-libgcc -static-libstdc++)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${E2E_TOOLS_DIR})
 endforeach()
@@ -129,7 +133,7 @@ endif()
 set(E2E_NSIS_SETUPS ${CMAKE_BINARY_DIR}/e2e/nsis)
 add_test(NAME e2e_nsis_setups
   COMMAND bash ${E2E_DIR}/nsis/make_setups.sh ${E2E_NSIS_SETUPS} ${E2E_ARCH} $<TARGET_FILE:tamsel>
-          ${CMAKE_SOURCE_DIR}/docs/integration.md)
+          ${CMAKE_SOURCE_DIR}/docs/integration.md $<TARGET_FILE:tray_program>)
 set_tests_properties(e2e_nsis_setups PROPERTIES
   FIXTURES_SETUP e2e_nsis_setups
   LABELS e2e
@@ -148,6 +152,7 @@ set(E2E_NSIS_SCENARIOS
   nsis_check_dry_run
   nsis_left_over_entry
   nsis_unicode_folder
+  nsis_running_program
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

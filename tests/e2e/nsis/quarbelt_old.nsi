@@ -7,10 +7,13 @@
 ; seconds before it removes anything, so that a wait which ends with the
 ; first process is caught with the files still there.
 ;
-;   makensis -DARCH=x86|amd64 -DENTRY=N -DOUTFILE=PATH [-DFAILING] [-DNO_QUIET] [-DREBOOTOK] quarbelt_old.nsi
+;   makensis -DARCH=x86|amd64 -DENTRY=N -DOUTFILE=PATH [-DFAILING] [-DNO_QUIET] [-DREBOOTOK] [-DTRAY=EXE] quarbelt_old.nsi
 ;
 ; FAILING: the uninstall fails and keeps the files and the entry.
 ; NO_QUIET: no QuietUninstallString is registered.
+; TRAY: the program EXE is installed as qbtray.exe beside its data file
+; qbtray.dat, both removed by the uninstall (the tests start it from
+; there, as Windows starts a tray program at logon).
 ; REBOOTOK: the uninstall deletes with /REBOOTOK, as well-behaved
 ; uninstallers do: a file in use (and then its folder) is deleted at the
 ; next restart of Windows instead, and the uninstall still succeeds.
@@ -73,6 +76,12 @@ Section "Quarbelt"
   FileOpen $0 "$INSTDIR\plugins\legacy.dat" w
   FileWrite $0 "2.4"
   FileClose $0
+  !ifdef TRAY
+    File "/oname=qbtray.exe" "${TRAY}"
+    FileOpen $0 "$INSTDIR\qbtray.dat" w
+    FileWrite $0 "the tray program's data"
+    FileClose $0
+  !endif
 
   CreateDirectory "$WINDIR\Start Menu\Programs\Startup"
   CreateShortcut "$WINDIR\Start Menu\Programs\Startup\Quarbelt Autostart.lnk" "$INSTDIR\quarbelt.exe"
@@ -106,6 +115,10 @@ Section "Uninstall"
     !endif
     Delete ${REBOOTOK_FLAG} "$INSTDIR\quarbelt.exe"
     Delete ${REBOOTOK_FLAG} "$INSTDIR\readme.txt"
+    !ifdef TRAY
+      Delete ${REBOOTOK_FLAG} "$INSTDIR\qbtray.exe"
+      Delete ${REBOOTOK_FLAG} "$INSTDIR\qbtray.dat"
+    !endif
     Delete ${REBOOTOK_FLAG} "$INSTDIR\plugins\legacy.dat"
     RMDir ${REBOOTOK_FLAG} "$INSTDIR\plugins"
     Delete ${REBOOTOK_FLAG} "$INSTDIR\uninstall.exe"

@@ -14,6 +14,11 @@ namespace tamsel {
 // process.error with the error of the step that failed.
 void ReadProcessImagePath(WatchedProcess& process);
 
+// Handles every window message waiting for this thread, for the waits that
+// keep the window answering; a quit request is not acted on but noted in
+// quitSeen and quitCode, for the caller to post again once its wait is over.
+void HandleWaitingMessages(bool& quitSeen, std::uintptr_t& quitCode);
+
 class Win32Api final : public WindowsApi {
  public:
   Status RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options,

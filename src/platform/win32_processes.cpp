@@ -38,21 +38,6 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
-// Handles every message waiting for this thread; a quit request is posted
-// again once the wait is over, for the message loop that runs after it.
-void HandleMessages(bool& quitSeen, WPARAM& quitCode) {
-  MSG message{};
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      quitSeen = true;
-      quitCode = message.wParam;
-      continue;
-    }
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-}
-
 }  // namespace
 
 RunningProcesses Win32Api::ListRunningProcesses() {
@@ -123,7 +108,7 @@ std::vector<std::uint32_t> Win32Api::WaitForProcessesToEnd(const std::vector<std
       const DWORD woke =
           ::MsgWaitForMultipleObjectsEx(1, &processes[i], timeoutMs - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woke != WAIT_OBJECT_0 + 1) break;
-      HandleMessages(quitSeen, quitCode);
+      HandleWaitingMessages(quitSeen, quitCode);
     }
   }
   if (quitSeen) ::PostQuitMessage(static_cast<int>(quitCode));

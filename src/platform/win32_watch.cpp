@@ -104,9 +104,9 @@ Status FollowTree(Watch& watch) {
   return kErrorSuccess;
 }
 
-// Handles every message waiting for this thread; a quit request is noted
-// in quitCode, for the caller to pass on, rather than acted on.
-void HandleWaitingMessages(bool& quitSeen, WPARAM& quitCode) {
+}  // namespace
+
+void HandleWaitingMessages(bool& quitSeen, std::uintptr_t& quitCode) {
   MSG message{};
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -118,8 +118,6 @@ void HandleWaitingMessages(bool& quitSeen, WPARAM& quitCode) {
     ::DispatchMessageW(&message);
   }
 }
-
-}  // namespace
 
 WatchedStart Win32Api::StartWatched(const char* cmdLine, std::uint32_t cmdShow) {
   Watch* watch = new (std::nothrow) Watch;

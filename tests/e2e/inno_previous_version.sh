@@ -19,6 +19,7 @@ e2e_begin inno_previous_version
 # %TEMP% it starts.
 uninstaller_pattern='unins000\.exe|_unins[^\\/]*\.tmp|_iu[^\\/]*\.tmp'
 uninstaller_running() { e2e_process_running "$uninstaller_pattern"; }
+# shellcheck disable=SC2317  # called through e2e_check
 uninstaller_ended() { ! uninstaller_running; }
 
 install_old() {
@@ -40,6 +41,7 @@ old_files_left() {
   done
   return 0
 }
+# shellcheck disable=SC2317  # called through e2e_check
 entry_gone() { ! e2e_entry_exists "$E2E_INNO_ENTRY"; }
 
 # 1. /silent /wait: waited for, removed.

@@ -1230,19 +1230,23 @@ e2e_inno_new_installed() {
 
 # e2e_guide_inno_message CODE: the message the guide's Inno Setup example
 # stops the setup with for tamsel's exit code CODE, as the example was
-# compiled (its first Result := '...' at or after the case label CODE),
-# with Pascal's doubled quotes undone.
+# compiled: its first Result := '...' (or Result := NAME, NAME a constant
+# = '...') after the case label CODE and before the next label, with
+# Pascal's doubled quotes undone; nothing for a code that goes on.
 e2e_guide_inno_message() {
   awk -v code="$1" '
+    function unquoted(text) { gsub(/\x27\x27/, "\x27", text); return text }
+    match($0, /^[[:space:]]*[A-Za-z_][A-Za-z0-9_]* = \x27.*\x27;/) {
+      name = $0; sub(/^[[:space:]]*/, "", name); sub(/ = .*/, "", name)
+      text = $0; sub(/^[^\x27]*\x27/, "", text); sub(/\x27;[[:space:]]*$/, "", text)
+      constant[name] = unquoted(text)
+    }
     { label = ($0 ~ /^[[:space:]]*[0-9]+(, [0-9]+)*:/) }
     found && label { exit }
     !found && label && $0 ~ "^[[:space:]]*([0-9]+, )*" code "(, [0-9]+)*:" { found = 1 }
-    found && match($0, /Result := \x27.*\x27;/) {
-      text = substr($0, RSTART + 11, RLENGTH - 13)
-      gsub(/\x27\x27/, "\x27", text)
-      print text
-      exit
-    }' "$E2E_INNO_SETUPS/guide_example.iss"
+    found && match($0, /Result := \x27.*\x27;/) { print unquoted(substr($0, RSTART + 11, RLENGTH - 13)); exit }
+    found && match($0, /Result := [A-Za-z_][A-Za-z0-9_]*;/) { print constant[substr($0, RSTART + 10, RLENGTH - 11)]; exit }
+  ' "$E2E_INNO_SETUPS/guide_example.iss"
 }
 
 # ------------------------------------------- the previous version's program
@@ -1274,4 +1278,35 @@ e2e_tray_ended() { [[ -f "$(e2e_unix_path "$E2E_TRAY_STATE")/ended" ]]; }
 e2e_release_tray() {
   : >"$(e2e_unix_path "$E2E_TRAY_STATE")/release"
   e2e_wait_until e2e_tray_ended || e2e_die "qbtray.exe did not end when let go"
+}
+
+# ------------------------------------------------- an Inno setup's wizard
+
+# The new version's wizard, as Inno Setup captions it.
+readonly E2E_INNO_WIZARD='Setup - Quarbelt version 3.0'
+
+# _e2e_wizard_child QUOTED_TEXT: the inspector's line of the wizard's
+# visible child whose text is exactly that, from a fresh look.
+_e2e_wizard_child() {
+  e2e_inspect "$E2E_INNO_WIZARD" >/dev/null || return 1
+  local line
+  while IFS= read -r line; do
+    [[ "$line" == child* && "$(e2e_field "$line" visible)" == 1 && "$(e2e_field "$line" text)" == "$1" ]] || continue
+    printf '%s' "$line"
+    return 0
+  done <"$E2E_DIR/inspect.txt"
+  return 1
+}
+
+# e2e_wizard_shows QUOTED_TEXT: the wizard shows a child with that text.
+e2e_wizard_shows() { _e2e_wizard_child "$1" >/dev/null; }
+
+# e2e_wizard_click QUOTED_TEXT: a mouse click on the centre of the
+# wizard's visible child with that text (a button, a radio button).
+e2e_wizard_click() {
+  local line x y w h
+  line=$(_e2e_wizard_child "$1") || e2e_die "the wizard shows no $1"
+  IFS=, read -r x y w h <<<"$(e2e_field "$line" rect)"
+  _e2e_pointer_to $((x + w / 2)) $((y + h / 2))
+  xdotool click 1
 }

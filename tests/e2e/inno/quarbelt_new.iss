@@ -24,7 +24,6 @@ AppVersion=3.0
 UninstallDisplayName=Quarbelt 3.0
 DefaultDirName={autopf}\Quarbelt
 SourceDir={#PAYLOAD}
-PrivilegesRequired=admin
 DisableDirPage=yes
 DisableProgramGroupPage=yes
 Compression=lzma2

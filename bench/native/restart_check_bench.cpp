@@ -16,8 +16,8 @@
 
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
-#include "platform/recording_form.h"
-#include "platform/simulated_machine.h"
+#include "testsupport/recording_form.h"
+#include "testsupport/simulated_machine.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void RestartCheck(benchmark::State& state) {
     exitCode = frm.CheckRestartWork();
     benchmark::DoNotOptimize(exitCode);
   }
-  if (exitCode != tamsel::kExitRestartPending) state.SkipWithError("the new pairs were not found");
+  if (exitCode != tamsel::Number(tamsel::ExitCode::kRestartPending)) state.SkipWithError("the new pairs were not found");
   state.SetComplexityN(static_cast<benchmark::IterationCount>(n));
   state.counters["bytes_after"] = static_cast<double>(afterBytes.size());
 }

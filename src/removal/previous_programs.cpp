@@ -75,7 +75,7 @@ bool LiesInside(WindowsApi& api, std::string_view path, std::string_view folder)
          api.CompareStringOrdinal(path.substr(0, whole.size()), whole, true) == kCstrEqual;
 }
 
-[[gnu::noinline]] std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_view command,
+std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_view command,
                                                 std::string_view installLocation) {
   std::vector<std::string> found;
   const ProgramFolders folders = api.GetProgramFolders();
@@ -142,7 +142,7 @@ MessageAnswer Ask(WindowsApi& api, WindowHandle window, std::uint32_t message, s
 
 }  // namespace
 
-[[gnu::noinline]] bool AskToClose(WindowsApi& api, std::uint32_t processId) {
+bool AskToClose(WindowsApi& api, std::uint32_t processId) {
   // As at shutdown: every window is asked first; the end is told only
   // once all have agreed.
   const std::vector<WindowHandle> windows = api.ListProcessWindows(processId);

@@ -1,9 +1,9 @@
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/file_name_case.h"
+#include "testsupport/file_name_case.h"
 #include "platform/utf16.h"
 
 namespace tamsel {

@@ -175,6 +175,9 @@ TEST(CloseProgramsTest, SilentAsksWaitsAndEndsWith12WhenOneStillRuns) {
     std::vector<std::string> sent;
     for (const auto& message : m.SentMessages()) {
       sent.push_back(MessageName(message.message));
+      // A hung program is not waited for, and an answer at most this long.
+      EXPECT_EQ(message.flags, kSmtoAbortIfHung);
+      EXPECT_EQ(message.timeoutMs, kAnswerTimeoutMs);
       // Always as the Restart Manager asks, never about Windows ending.
       if (message.message != kWmClose) {
         EXPECT_EQ(message.lParam, kEndSessionCloseApp);

@@ -62,31 +62,27 @@ TEST(UnicodeTextTest, TheStartGetsExactlyTheStoredCommand) {
   }
 }
 
-// Whatever the machine's ANSI code page, a text it lacks reaches the start
-// exactly; through the code page, as the A functions passed it, it would
-// not have.
-TEST(UnicodeTextTest, TheCodePageLeavesTheTextAlone) {
+// A text that no ANSI code page holds whole (1252's Latin-1 lacks Greek
+// and CJK; 932 lacks Latin-1's accents and every character beyond U+FFFF)
+// reaches the start exactly: nothing passes through a code page.
+TEST(UnicodeTextTest, TextInAnyScriptReachesTheStartExactly) {
   const struct {
     const char* name;
-    std::uint32_t codePage;
     std::string folder;
-    std::string throughCodePage;  // what an A function would have given
   } cases[] = {
-      {"Greek under 1252", 1252, "C:\\Quarbelt Ωmega", "C:\\Quarbelt ?mega"},
-      {"CJK under 1252", 1252, "C:\\Quarbelt 软件", "C:\\Quarbelt ??"},
-      {"Latin-1 under 932", 932, "C:\\Quarbelt Español", "C:\\Quarbelt Espa?ol"},
-      {"accented Greek under 932", 932, "C:\\Quarbelt Ωμέγα", "C:\\Quarbelt Ωμ?γα"},
-      {"an emoji under 932", 932, "C:\\Quarbelt 😀", "C:\\Quarbelt ?"},
+      {"Greek", "C:\\Quarbelt Ωmega"},
+      {"CJK", "C:\\Quarbelt 软件"},
+      {"Latin-1", "C:\\Quarbelt Español"},
+      {"accented Greek", "C:\\Quarbelt Ωμέγα"},
+      {"an emoji", "C:\\Quarbelt 😀"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine m;
-    m.SetAnsiCodePage(c.codePage);
     ArrangeFound(m);
     const std::string program = c.folder + "\\uninst.exe";
     m.SetText(EntryKey(1), "UninstallString", "\"" + program + "\"");
     m.AddFile(program);
-    EXPECT_EQ(m.ThroughAnsiCodePage(c.folder), c.throughCodePage);
     Program run(m, Parse({"/silent"}));
     run.Run();
     EXPECT_EQ(run.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});

@@ -6,9 +6,6 @@
 namespace tamsel {
 namespace {
 
-// Each message waits at most this long for the program's answer; a hung
-// program's is not waited for at all.
-constexpr std::uint32_t kAnswerTimeoutMs = 5000;
 constexpr std::size_t kNamesLength = 40;
 constexpr std::string_view kMore = ", ...";
 constexpr std::string_view kCut = "...";

@@ -47,7 +47,8 @@ const std::string kWaitingMessage =
 const std::string kRestartPendingMessage =
     "\nThe previous version was removed, but some of its\nfiles are removed only when Windows restarts.\n"
     "Restart Windows before installing the new version.\nClick button to continue setup...";
-const std::string kLogStamp = "2024-05-06 07:08:09.010 ";
+// The arranged clock (five hours behind UTC) and the simulated process's id.
+const std::string kLogStamp = "2024-05-06 07:08:09.010 -05:00 [pid 16] ";
 const std::string kLogFirstLine = "tamsel 1.0.0, command line: tamsel.exe";
 
 constexpr std::uint32_t kSetWindowPosNoSize = 1;

@@ -13,35 +13,32 @@
 #include <vector>
 
 #include "flow/exit_code_table.h"
-#include "flow/frm_tamsel.h"
 #include "flow/usage.h"
-#include "window/runtime_failure.h"
 
 namespace tamsel::testing {
 namespace {
 
-struct ExitCodeConstant {
+struct DocumentedCode {
   const char* name;
-  unsigned constant;
   ExitCode code;
+  unsigned number;  // as the README, the guide and the usage text give it
 };
 
-// The constants the program ends with, each with its enumerator.
-const ExitCodeConstant kExitCodes[] = {
-    {"uninstall started", kExitUninstallStarted, ExitCode::kUninstallStarted},
-    {"registry failure", kExitRegistryFailure, ExitCode::kRegistryFailure},
-    {"not found", kExitNotFound, ExitCode::kNotFound},
-    {"start failure", kExitStartFailure, ExitCode::kStartFailure},
-    {"window closed otherwise", kExitClosedOtherwise, ExitCode::kClosedOtherwise},
-    {"window failure", kExitWindowFailure, ExitCode::kWindowFailure},
-    {"still registered", kExitStillRegistered, ExitCode::kStillRegistered},
-    {"wait timed out", kExitWaitTimedOut, ExitCode::kWaitTimedOut},
-    {"bad arguments", kExitBadArguments, ExitCode::kBadArguments},
-    {"runtime failure", kExitRuntimeFailure, ExitCode::kRuntimeFailure},
-    {"restart pending", kExitRestartPending, ExitCode::kRestartPending},
-    {"program missing", kExitProgramMissing, ExitCode::kProgramMissing},
-    {"programs still running", kExitProgramsStillRunning, ExitCode::kProgramsStillRunning},
-    {"usage shown", kExitUsageShown, ExitCode::kUsageShown},
+const DocumentedCode kExitCodes[] = {
+    {"uninstall started", ExitCode::kUninstallStarted, 0},
+    {"registry failure", ExitCode::kRegistryFailure, 1},
+    {"not found", ExitCode::kNotFound, 2},
+    {"start failure", ExitCode::kStartFailure, 3},
+    {"window closed otherwise", ExitCode::kClosedOtherwise, 4},
+    {"window failure", ExitCode::kWindowFailure, 5},
+    {"still registered", ExitCode::kStillRegistered, 6},
+    {"wait timed out", ExitCode::kWaitTimedOut, 7},
+    {"bad arguments", ExitCode::kBadArguments, 8},
+    {"runtime failure", ExitCode::kRuntimeFailure, 9},
+    {"restart pending", ExitCode::kRestartPending, 10},
+    {"program missing", ExitCode::kProgramMissing, 11},
+    {"programs still running", ExitCode::kProgramsStillRunning, 12},
+    {"usage shown", ExitCode::kUsageShown, 0},
 };
 
 std::string ReadSourceFile(const std::string& path) {
@@ -53,7 +50,7 @@ std::string ReadSourceFile(const std::string& path) {
 }
 
 TEST(ExitCodesTest, EachKeepsItsDocumentedNumber) {
-  for (const auto& c : kExitCodes) EXPECT_EQ(c.constant, Number(c.code)) << c.name;
+  for (const auto& c : kExitCodes) EXPECT_EQ(Number(c.code), c.number) << c.name;
 }
 
 // One row per number, 0 to 12 in order: every code of the enum (the usage's
@@ -78,7 +75,7 @@ TEST(ExitCodesTest, TheTableSaysWhatTheProgramDoes) {
     SCOPED_TRACE(number);
     EXPECT_EQ(row.fromCheck, number == 0 || number == 1 || number == 2 || number == 3 || number == 11);
     EXPECT_EQ(row.onlyWithWait, number == 6 || number == 7 || number == 10);
-    EXPECT_EQ(row.logged, number != kExitBadArguments);
+    EXPECT_EQ(row.logged, number != Number(ExitCode::kBadArguments));
     const auto step = steps.find(number);
     EXPECT_EQ(row.setup, step != steps.end() ? step->second : SetupStep::kStop);
     EXPECT_FALSE(row.meaning.empty());
@@ -191,8 +188,8 @@ TEST(ExitCodesTest, TheGuidesSwitchRowsNameTheCodesTheTableGives) {
     if (row.onlyWithWait) waitOnly.push_back(number);
     // Without /wait, and in the window's absence: neither its own 4 and
     // 5, nor 8 and 9, which end any run.
-    const bool anyRun = number == kExitBadArguments || number == kExitRuntimeFailure;
-    if (!row.onlyWithWait && !anyRun && number != kExitClosedOtherwise && number != kExitWindowFailure) {
+    const bool anyRun = number == Number(ExitCode::kBadArguments) || number == Number(ExitCode::kRuntimeFailure);
+    if (!row.onlyWithWait && !anyRun && number != Number(ExitCode::kClosedOtherwise) && number != Number(ExitCode::kWindowFailure)) {
       silent.push_back(number);
     }
     if (row.fromCheck) check.push_back(number);

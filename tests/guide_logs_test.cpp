@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "switched_program.h"
+#include "program_fixture.h"
 
 namespace tamsel::testing {
 namespace {
@@ -116,7 +116,7 @@ std::vector<std::string> RunLines(const GuideRun& run) {
   EXPECT_TRUE(parsed.ok);
   parsed.options.commandLine = run.commandLine;
   const std::string logPath = parsed.options.logPath;
-  SwitchedProgram program(m, std::move(parsed));
+  Program program(m, std::move(parsed));
   program.Run();
   std::string log = m.FileContent(logPath);
   EXPECT_TRUE(log.starts_with(kByteOrderMark));

@@ -35,7 +35,24 @@ bool RunningPrograms::Find(const FoundEntry& entry, std::string_view command) {
     log_.Write({"running programs not known: the list failed (error ", Decimal(found.error), ")"});
   }
   programs_.clear();
+  if (found.processes.empty()) return false;
+  // A program in another session than this one (this one run as SYSTEM
+  // in session 0 by a deployment tool, the user's in session 1) has its
+  // windows on that session's desktop, out of reach from here: it is
+  // never taken for one without a window, and never asked, as one without
+  // a window is not. Sessions that cannot be read are taken as one.
+  std::uint32_t ownSession = 0;
+  const bool ownSessionKnown = api_.GetProcessSessionId(api_.GetCurrentProcessId(), &ownSession) == kErrorSuccess;
   for (PreviousProgram& program : found.processes) {
+    std::uint32_t session = 0;
+    if (ownSessionKnown && api_.GetProcessSessionId(program.id, &session) == kErrorSuccess &&
+        session != ownSession) {
+      LogProgram(log_, "running: process ", program,
+                 ", in session " + Decimal(session) +
+                     ", another session's desktop: cannot be asked from here (tamsel runs in session " +
+                     Decimal(ownSession) + ")");
+      continue;
+    }
     const bool windowed = !api_.ListProcessWindows(program.id).empty();
     const bool ask = windowed && !options_.check && !options_.noClose;
     const std::size_t said = !windowed ? 0 : ask ? 1 : options_.check ? 2 : 3;

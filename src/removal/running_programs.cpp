@@ -47,10 +47,9 @@ bool RunningPrograms::Find(const FoundEntry& entry, std::string_view command) {
     std::uint32_t session = 0;
     if (ownSessionKnown && api_.GetProcessSessionId(program.id, &session) == kErrorSuccess &&
         session != ownSession) {
-      LogProgram(log_, "running: process ", program,
-                 ", in session " + Decimal(session) +
-                     ", another session's desktop: cannot be asked from here (tamsel runs in session " +
-                     Decimal(ownSession) + ")");
+      log_.Write({"running: process ", Decimal(program.id), " ", Quoted(program.imagePath), ", in session ",
+                  Decimal(session), ", another session's desktop: cannot be asked from here (tamsel runs in session ",
+                  Decimal(ownSession), ")"});
       continue;
     }
     const bool windowed = !api_.ListProcessWindows(program.id).empty();

@@ -106,7 +106,8 @@ std::vector<std::uint32_t> Win32Api::WaitForProcessesToEnd(const std::vector<std
       if (elapsed >= timeoutMs) break;
       // Woken by its end, or by a message for the window.
       HANDLE process = processes[i].Get();
-      const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &process, timeoutMs - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      const DWORD woke =
+          ::MsgWaitForMultipleObjectsEx(1, &process, timeoutMs - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woke != WAIT_OBJECT_0 + 1) break;
       HandleWaitingMessages(quitSeen, quitCode);
     }

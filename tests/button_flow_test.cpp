@@ -10,13 +10,9 @@ namespace tamsel::testing {
 namespace {
 
 const std::string kUninstaller = "C:\\Quarbelt\\unins.exe";
-const std::string kFirstMessage =
-    "\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue...";
-const std::string kRegistryFailure = "\nError accessing HKEY_LOCAL_MACHINE\n\nClick button to continue setup...";
-const std::string kNotFound = "\nCouldn't find any previous installation of Quarbelt!\n\nClick button to continue setup...";
-const std::string kStartFailure =
-    "\nError starting uninstall string. You should cancel\nsetup, and uninstall previous version manually.\n"
-    "Click button to continue setup...";
+const std::string kRegistryFailure = kRegistryFailureMessage;
+const std::string kNotFound = kNotFoundMessage;
+const std::string kStartFailure = kStartFailureMessage;
 
 struct ClickCase {
   const char* name;

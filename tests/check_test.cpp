@@ -12,6 +12,7 @@
 
 #include "removal/program_search.h"
 #include "program_fixture.h"
+#include "flow/program_version.h"
 
 namespace tamsel::testing {
 namespace {
@@ -300,7 +301,7 @@ TEST(CheckTest, LogsWhatARunWouldDoAndAnswersItsExitCode) {
 
     std::vector<std::string> lines = LogTexts(m.FileContent(kLogPath));
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].starts_with("tamsel 1.0.0, command line: tamsel.exe ")) << lines[0];
+    EXPECT_TRUE(lines[0].starts_with("tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe ")) << lines[0];
     EXPECT_EQ(lines[1], "check: a dry run; nothing is started, deleted or written but this log");
     EXPECT_EQ(lines.back(), "exit code " + std::to_string(c.exitCode));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end() - 1), c.lines);

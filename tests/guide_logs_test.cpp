@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/program_version.h"
 #include "program_fixture.h"
 
 namespace tamsel::testing {
@@ -160,7 +161,7 @@ TEST(GuideLogsTest, EachSampleIsTheLogOfItsRun) {
   EXPECT_EQ(samples.size(), std::size(kGuideRuns)) << "a sample of the guide without its run here, or one gone";
   for (const GuideRun& run : kGuideRuns) {
     SCOPED_TRACE(run.name);
-    const std::string firstLine = "tamsel 1.0.0, command line: " + run.commandLine;
+    const std::string firstLine = "tamsel " + std::string(kProgramVersion) + ", command line: " + run.commandLine;
     const auto sample = std::find_if(samples.begin(), samples.end(), [&](const std::vector<std::string>& lines) {
       return std::regex_replace(lines.front(), kStamp, "") == firstLine;
     });

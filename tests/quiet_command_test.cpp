@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program_fixture.h"
+#include "flow/program_version.h"
 
 namespace tamsel::testing {
 namespace {
@@ -114,7 +115,7 @@ TEST(QuietCommandTest, TheLogShowsEachValueReadWithItsExactText) {
   const std::string stamp = "2024-05-06 07:08:09.010 -07:00 [pid 16] ";
   std::string expected = kByteOrderMark;
   for (const std::string& line :
-       {"tamsel 1.0.0, command line: tamsel.exe /silent /uninstall-args=/S " + kLogSwitch,
+       {"tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe /silent /uninstall-args=/S " + kLogSwitch,
         std::string("ST5UNST #1: DisplayName \"Quarbelt 2.4\""), std::string("found: ST5UNST #1"),
         std::string("ST5UNST #1: QuietUninstallString \"\""), "ST5UNST #1: UninstallString \"" + kInteractive + "\"",
         std::string("starting the UninstallString with /uninstall-args"),

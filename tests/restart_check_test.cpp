@@ -392,9 +392,7 @@ TEST(RestartCheckTest, InTheWindowThe10IsExplainedAndTheNextClickEnds) {
   program.frm.cmdOK_Click();
 
   EXPECT_TRUE(program.form.exitCodes.empty());
-  EXPECT_EQ(program.mod.MessageText,
-            "\nThe previous version was removed, but some of its\nfiles are removed only when Windows restarts.\n"
-            "Restart Windows before installing the new version.\nClick button to continue setup...");
+  EXPECT_EQ(program.mod.MessageText, Message(TextId::kRestartNeeded));
   EXPECT_EQ(program.form.Caption(), program.mod.MessageText);
   EXPECT_EQ(program.mod.ButtonState, kStateEnd);
   EXPECT_TRUE(program.form.buttonEnabled);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program_fixture.h"
+#include "flow/program_version.h"
 
 namespace tamsel::testing {
 namespace {
@@ -18,7 +19,7 @@ using Behaviour = SimulatedMachine::ProgramBehaviour;
 // simulated process's id is 16.
 constexpr LocalTime kTime{2024, 5, 6, 7, 8, 9, 10, 60};
 const std::string kStamp = "2024-05-06 07:08:09.010 +01:00 [pid 16] ";
-const std::string kVersionLine = "tamsel 1.0.0, command line: tamsel.exe " + kLogSwitch;
+const std::string kVersionLine = "tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe " + kLogSwitch;
 // A window run's second line: which language its window speaks, and why.
 const std::string kLanguageLine = "language: en (English): the display language 1033, exactly";
 const std::string kCommand = "\"" + kUninstaller + "\" /u";

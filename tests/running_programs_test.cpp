@@ -117,14 +117,9 @@ TEST(PreviousVersionFoldersTest, NamesShownAreCutAtFortyCharactersBetweenWholeNa
 
 // --- Asking and waiting -----------------------------------------------------
 
-const std::string kRunningMessage =
-    "\nThe previous version of Quarbelt is still running:\nquarbelt.exe\nSave your work there: setup will close "
-    "it.\nClick button to continue setup...";
-const std::string kClosingMessage =
-    "\nClosing the previous version of Quarbelt...\n\nSetup continues when it has closed.";
-const std::string kStillRunningMessage =
-    "\nThe previous version of Quarbelt is still running:\nquarbelt.exe\nClose it, then run setup again.\nClick "
-    "button to continue setup...";
+const std::string kRunningMessage = WithProgramNames(Message(TextId::kRunning), "quarbelt.exe");
+const std::string kClosingMessage = Message(TextId::kClosing);
+const std::string kStillRunningMessage = WithProgramNames(Message(TextId::kStillRunning), "quarbelt.exe");
 
 struct CloseCase {
   const char* name;
@@ -300,17 +295,12 @@ TEST(CloseProgramsTest, WindowNamesThemInItsLanguage) {
   program.mod.UseTranslations(TranslationTableBytes());
   program.mod.Main();
   program.frm.cmdOK_Click();
-  EXPECT_EQ(program.form.Caption(),
-            "\nDie vorige Version von Quarbelt läuft noch:\nquarbelt.exe, qbtray.exe\n"
-            "Speichern Sie dort Ihre Arbeit: Setup wird sie beenden.\n"
-            "Klicken Sie auf „Weiter“, um Setup fortzusetzen...");
+  const Language& german = TableLanguage("de");
+  EXPECT_EQ(program.form.Caption(), WithProgramNames(german.Text(TextId::kRunning), "quarbelt.exe, qbtray.exe"));
   program.frm.cmdOK_Click();
-  EXPECT_EQ(program.form.captions.at(program.form.captions.size() - 2),
-            "\nDie vorige Version von Quarbelt wird beendet...\n\nSetup wird danach fortgesetzt.");
+  EXPECT_EQ(program.form.captions.at(program.form.captions.size() - 2), german.Text(TextId::kClosing));
   EXPECT_EQ(program.form.Caption(),
-            "\nDie vorige Version von Quarbelt läuft noch:\nquarbelt.exe, qbtray.exe\n"
-            "Beenden Sie sie und starten Sie Setup dann erneut.\n"
-            "Klicken Sie auf „Weiter“, um Setup fortzusetzen...");
+            WithProgramNames(german.Text(TextId::kStillRunning), "quarbelt.exe, qbtray.exe"));
 }
 
 TEST(CloseProgramsTest, ClosedByTheUserBeforeTheSecondClickNothingIsAsked) {

@@ -137,8 +137,7 @@ TEST(WaitTest, WhileWaitingTheWindowSaysSoDisablesItsButtonAndLeavesTheTopmostBa
 
   EXPECT_EQ(program.form.events,
             (std::vector<std::string>{"load", "caption", "show", "caption", "disable", "end"}));
-  EXPECT_EQ(program.form.captions.back(),
-            "\nWaiting for the previous version's uninstaller to finish...\n\nSetup continues when it is done.");
+  EXPECT_EQ(program.form.captions.back(), Message(TextId::kWaiting));
   EXPECT_FALSE(program.form.buttonEnabled);
   ASSERT_EQ(m.WindowPosCalls().size(), 2u);
   const auto& call = m.WindowPosCalls()[1];

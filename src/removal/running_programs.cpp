@@ -20,8 +20,7 @@ constexpr std::string_view kWhatIsDone[] = {
 
 // One log line about a program: head (which ends with "process "), its
 // id and path, then tail.
-void LogProgram(RunLog& log, std::string_view head, const PreviousProgram& program,
-                                  std::string_view tail = {}) {
+void LogProgram(RunLog& log, std::string_view head, const PreviousProgram& program, std::string_view tail = {}) {
   log.Write({head, Decimal(program.id), " ", Quoted(program.imagePath), tail});
 }
 

@@ -73,7 +73,7 @@ bool UninstallWait::LogWhetherStillRegistered(const FoundEntry& entry, std::stri
   const RegistryValue displayName = entry.Read(kDisplayNameValue, status);
   const bool stillThere = displayName.Head(kProductName.size()) == kProductName;
   log_.Write({head, entry.Name(), ": ", DescribeRead(kDisplayNameValue, displayName, status),
-                  stillThere ? ": still registered" : ": gone"});
+              stillThere ? ": still registered" : ": gone"});
   return stillThere;
 }
 

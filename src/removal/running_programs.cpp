@@ -38,8 +38,9 @@ bool RunningPrograms::Find(const FoundEntry& entry, std::string_view command) {
   // A program in another session than this one (this one run as SYSTEM
   // in session 0 by a deployment tool, the user's in session 1) has its
   // windows on that session's desktop, out of reach from here: it is
-  // never taken for one without a window, and never asked, as one without
-  // a window is not. Sessions that cannot be read are taken as one.
+  // logged as such, never as a program without a window, and not asked
+  // (as one without a window is not). A session that cannot be read
+  // counts as this one's.
   std::uint32_t ownSession = 0;
   const bool ownSessionKnown = api_.GetProcessSessionId(api_.GetCurrentProcessId(), &ownSession) == kErrorSuccess;
   for (PreviousProgram& program : found.processes) {

@@ -21,6 +21,18 @@ add_executable(tamsel WIN32
 target_link_libraries(tamsel PRIVATE tamsel_core kernel32 user32 gdi32 advapi32)
 set_target_properties(tamsel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
+# The exit codes as named constants for setup scripts, shipped beside
+# tamsel.exe (tests/exit_codes_test.cpp holds them to the program's table).
+set(tamsel_setup_includes "")
+foreach(include IN ITEMS tamsel_exit_codes.nsh tamsel_exit_codes.iss)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${include}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/res/${include} ${CMAKE_BINARY_DIR}/${include}
+    DEPENDS res/${include}
+    VERBATIM)
+  list(APPEND tamsel_setup_includes ${CMAKE_BINARY_DIR}/${include})
+endforeach()
+add_custom_target(tamsel_setup_includes ALL DEPENDS ${tamsel_setup_includes})
+
 # The resources carry the manifest without its comments and the white space
 # between its elements (cmake/compact_manifest.cmake): the same elements and
 # meaning, 576 bytes fewer. tamsel.rc names the compact copy, found in the

@@ -6,24 +6,9 @@ namespace tamsel {
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-void AppendUtf8(std::string& out, char32_t point) {
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xC0 | (point >> 6));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    out += static_cast<char>(0xE0 | (point >> 12));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (point >> 18));
-    out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  }
-}
+bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
@@ -55,8 +40,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
       point = (point << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
       ++taken;
     }
-    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-    if (taken < length || point < least || point > 0x10FFFF || surrogate) {
+    if (taken < length || point < least || point > 0x10FFFF || IsSurrogate(point)) {
       out += kReplacementCharacter;
       i += taken;
       continue;
@@ -73,19 +57,50 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+// Two passes: the first counts the bytes, so that the text is allocated
+// once and at its size, and the second writes them into it, a run of ASCII
+// (nearly every unit of a path or a name) in a loop of its own. Registry
+// values of a megabyte come through here (PendingFileRenameOperations).
 std::string Utf16ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, kReplacementCharacter);
+  const char16_t* const begin = text.data();
+  const char16_t* const end = begin + text.size();
+  std::size_t length = 0;
+  for (const char16_t* unit = begin; unit != end; ++unit) {
+    if (*unit < 0x80) {
+      length += 1;
+    } else if (*unit < 0x800) {
+      length += 2;
+    } else if (IsHighSurrogate(*unit) && unit + 1 != end && IsLowSurrogate(unit[1])) {
+      length += 4;
+      ++unit;
     } else {
-      AppendUtf8(out, unit);
+      length += 3;  // a lone surrogate too, as U+FFFD
+    }
+  }
+  std::string out(length, '\0');
+  char* write = out.data();
+  const char16_t* read = begin;
+  while (read != end) {
+    while (read != end && *read < 0x80) *write++ = static_cast<char>(*read++);
+    if (read == end) break;
+    const char32_t unit = *read++;
+    if (unit < 0x800) {
+      write[0] = static_cast<char>(0xC0 | (unit >> 6));
+      write[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      write += 2;
+    } else if (IsHighSurrogate(unit) && read != end && IsLowSurrogate(*read)) {
+      const char32_t point = 0x10000 + ((unit - 0xD800) << 10) + (*read++ - 0xDC00);
+      write[0] = static_cast<char>(0xF0 | (point >> 18));
+      write[1] = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+      write[2] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      write[3] = static_cast<char>(0x80 | (point & 0x3F));
+      write += 4;
+    } else {
+      const char32_t point = IsSurrogate(unit) ? char32_t{kReplacementCharacter} : unit;
+      write[0] = static_cast<char>(0xE0 | (point >> 12));
+      write[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      write[2] = static_cast<char>(0x80 | (point & 0x3F));
+      write += 3;
     }
   }
   return out;

@@ -96,11 +96,12 @@ tamsel_build_as_product(tamsel ${tamsel_link_map})
 
 enable_testing()
 # The executable imports from the system's own DLLs and no others.
+set(tamsel_allowed_dlls kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll)
 add_test(NAME tamsel_imports_only_system_dlls
   COMMAND ${CMAKE_COMMAND}
     -DEXE=$<TARGET_FILE:tamsel>
     -DOBJDUMP=${CMAKE_OBJDUMP}
-    "-DALLOWED=kernel32.dll;user32.dll;gdi32.dll;advapi32.dll;msvcrt.dll"
+    "-DALLOWED=${tamsel_allowed_dlls}"
     -P ${CMAKE_SOURCE_DIR}/tests/imports/check_imports.cmake)
 set_tests_properties(tamsel_imports_only_system_dlls PROPERTIES TIMEOUT 60)
 
@@ -192,3 +193,4 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/googletest_mingw.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/runtime_failure/runtime_failure.cmake)
+include(${CMAKE_SOURCE_DIR}/tests/build/check_fixtures.cmake)

@@ -26,8 +26,8 @@ TEST(Utf16Test, WellFormedTextGoesBothWaysExactly) {
 }
 
 // The last and first code point of each length in UTF-8 and in UTF-16, and
-// those around the surrogates, alone and between ASCII letters (the
-// conversion copies a run of ASCII in a loop of its own).
+// those around the surrogates, alone, between ASCII letters and among long
+// runs of NULs (the conversion copies a run of ASCII in loops of its own).
 TEST(Utf16Test, CodePointsAtTheBoundariesGoBothWaysExactly) {
   const struct {
     std::string utf8;
@@ -51,6 +51,11 @@ TEST(Utf16Test, CodePointsAtTheBoundariesGoBothWaysExactly) {
     const std::u16string utf16 = u"a" + c.utf16 + u"bc" + c.utf16 + c.utf16 + u"d";
     EXPECT_EQ(Utf8ToUtf16(utf8), utf16) << utf8;
     EXPECT_EQ(Utf16ToUtf8(utf16), utf8) << utf8;
+    // Among NULs, in runs longer than the blocks the conversion looks at.
+    const std::string nuls(17, '\0');
+    const std::u16string nulUnits(17, u'\0');
+    EXPECT_EQ(Utf8ToUtf16(nuls + c.utf8 + nuls), nulUnits + c.utf16 + nulUnits) << c.utf8;
+    EXPECT_EQ(Utf16ToUtf8(nulUnits + c.utf16 + nulUnits), nuls + c.utf8 + nuls) << c.utf8;
   }
 }
 
@@ -90,6 +95,10 @@ TEST(Utf16Test, IllFormedUtf16BecomesReplacementCharacters) {
       {u"\xDC00\xDFFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // two lows, the first and the last
   };
   for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
+  // A high surrogate that ends the text given, before a low one that is
+  // not part of it.
+  const std::u16string pair = u"a\xD800\xDC00";
+  EXPECT_EQ(Utf16ToUtf8(std::u16string_view(pair).substr(0, 2)), "a\xEF\xBF\xBD");
 }
 
 TEST(Utf16Test, IllFormedUtf8BecomesReplacementCharacters) {

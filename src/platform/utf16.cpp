@@ -1,5 +1,6 @@
 #include "platform/utf16.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tamsel {
@@ -9,6 +10,16 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Units looked at together where text is mostly ASCII: whether a block is
+// all ASCII is one test of its units or'ed together, which the compiler
+// makes a few vector instructions, and so is the block's copy.
+constexpr std::ptrdiff_t kBlock = 16;
+bool IsAsciiBlock(const char16_t* units) {
+  unsigned any = 0;
+  for (std::ptrdiff_t k = 0; k < kBlock; ++k) any |= units[k];
+  return any < 0x80;
+}
 
 }  // namespace
 
@@ -59,28 +70,55 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 
 // Two passes: the first counts the bytes, so that the text is allocated
 // once and at its size, and the second writes them into it, a run of ASCII
-// (nearly every unit of a path or a name) in a loop of its own. Registry
+// (nearly every unit of a path or a name) in loops of their own, a block at
+// a time, all of it in one when it is all ASCII. Registry
 // values of a megabyte come through here (PendingFileRenameOperations).
 std::string Utf16ToUtf8(std::u16string_view text) {
   const char16_t* const begin = text.data();
   const char16_t* const end = begin + text.size();
-  std::size_t length = 0;
-  for (const char16_t* unit = begin; unit != end; ++unit) {
-    if (*unit < 0x80) {
-      length += 1;
-    } else if (*unit < 0x800) {
-      length += 2;
-    } else if (IsHighSurrogate(*unit) && unit + 1 != end && IsLowSurrogate(unit[1])) {
-      length += 4;
+  // One byte a unit, one more from U+0080, one more from U+0800; a
+  // surrogate counts three, which a lone one takes (as U+FFFD) and a pair
+  // takes four of six. The loop has no branch, so the compiler makes it
+  // vector instructions; the pairs are counted only when there are any.
+  // Counted in 16 bits a chunk (the compiler then handles eight units in
+  // one instruction), which holds a chunk's at most two extra bytes a unit.
+  constexpr std::size_t kChunk = 0x7FFF;
+  std::size_t length = text.size();
+  std::size_t highSurrogates = 0;
+  for (std::size_t start = 0; start < text.size(); start += kChunk) {
+    const std::size_t stop = std::min(text.size(), start + kChunk);
+    std::uint16_t extra = 0;
+    std::uint16_t highs = 0;
+    for (std::size_t i = start; i < stop; ++i) {
+      const char16_t unit = begin[i];
+      extra = static_cast<std::uint16_t>(extra + (unit >= 0x80) + (unit >= 0x800));
+      highs = static_cast<std::uint16_t>(highs + IsHighSurrogate(unit));
+    }
+    length += extra;
+    highSurrogates += highs;
+  }
+  for (const char16_t* unit = begin; highSurrogates != 0 && unit != end; ++unit) {
+    if (!IsHighSurrogate(*unit)) continue;
+    --highSurrogates;
+    if (unit + 1 != end && IsLowSurrogate(unit[1])) {
+      length -= 2;
       ++unit;
-    } else {
-      length += 3;  // a lone surrogate too, as U+FFFD
     }
   }
   std::string out(length, '\0');
   char* write = out.data();
+  if (length == text.size()) {
+    // All ASCII.
+    for (std::size_t i = 0; i < length; ++i) write[i] = static_cast<char>(begin[i]);
+    return out;
+  }
   const char16_t* read = begin;
   while (read != end) {
+    while (end - read >= kBlock && IsAsciiBlock(read)) {
+      for (std::ptrdiff_t k = 0; k < kBlock; ++k) write[k] = static_cast<char>(read[k]);
+      read += kBlock;
+      write += kBlock;
+    }
     while (read != end && *read < 0x80) *write++ = static_cast<char>(*read++);
     if (read == end) break;
     const char32_t unit = *read++;

@@ -50,19 +50,22 @@ endforeach()
 # The x86_64 build runs them under the host's wine64; the i686 build under
 # the emulated 32-bit Wine of scripts/i386-wine (this machine's kernel runs
 # no 32-bit code), which holds the emulator for the run and needs the i386
-# userland that the e2e_i386_userland test makes.
+# userland that the e2e_i386_userland test makes. They run in Nepal's time
+# zone (Wine takes the zone from TZ), whose offset from UTC is not whole
+# hours, so that the local time's offset shows as the real calls give it.
+set(contract_time_zone "TZ=Asia/Kathmandu")
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set_target_properties(platform_contract_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "${contract_dir}/run_in_wine.sh;${CMAKE_BINARY_DIR}/contract/wineprefix")
   add_test(NAME platform_contract COMMAND platform_contract_tests --gtest_color=no)
-  set_tests_properties(platform_contract PROPERTIES LABELS contract TIMEOUT 600)
+  set_tests_properties(platform_contract PROPERTIES LABELS contract ENVIRONMENT "${contract_time_zone}" TIMEOUT 600)
 else()
   set_target_properties(platform_contract_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_SOURCE_DIR}/scripts/i386-wine;hold;${contract_dir}/run_in_wine.sh;${CMAKE_BINARY_DIR}/contract/wineprefix")
   add_test(NAME platform_contract COMMAND platform_contract_tests --gtest_color=no)
   set_tests_properties(platform_contract PROPERTIES
     LABELS contract
-    ENVIRONMENT TAMSEL_WINE_ARCH=win32
+    ENVIRONMENT "TAMSEL_WINE_ARCH=win32;${contract_time_zone}"
     FIXTURES_REQUIRED e2e_i386_userland
     TIMEOUT 900)
 endif()

@@ -14,12 +14,22 @@ add_executable(tamsel WIN32
   src/window/main_window.cpp
   src/window/win_main.cpp
   src/window/runtime_failure.cpp
-  src/window/no_math_error_handler.cpp
-  src/window/no_thread_key_destructors.cpp
   res/tamsel.rc
 )
 target_link_libraries(tamsel PRIVATE tamsel_core kernel32 user32 gdi32 advapi32)
 set_target_properties(tamsel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+
+# The exit codes as named constants for setup scripts, shipped beside
+# tamsel.exe (tests/exit_codes_test.cpp holds them to the program's table).
+set(tamsel_setup_includes "")
+foreach(include IN ITEMS tamsel_exit_codes.nsh tamsel_exit_codes.iss)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${include}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/res/${include} ${CMAKE_BINARY_DIR}/${include}
+    DEPENDS res/${include}
+    VERBATIM)
+  list(APPEND tamsel_setup_includes ${CMAKE_BINARY_DIR}/${include})
+endforeach()
+add_custom_target(tamsel_setup_includes ALL DEPENDS ${tamsel_setup_includes})
 
 # The resources carry the manifest without its comments and the white space
 # between its elements (cmake/compact_manifest.cmake): the same elements and
@@ -56,44 +66,54 @@ set_source_files_properties(res/tamsel.rc PROPERTIES
 # -Oz rather than -Os: GCC weighs size alone, also where -Os would spend a
 # few bytes for speed (512 bytes fewer in the 32-bit file); no part of the
 # program is bound by its own speed.
-foreach(target IN ITEMS tamsel_core tamsel)
-  target_compile_options(${target} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-Oz -ffunction-sections -fdata-sections -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
-                             -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -flto>)
-endforeach()
-# The link map is kept beside the program for the check that no exception
-# machinery is linked in again (tests/build/check_no_exception_runtime.cmake).
-set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
+set(tamsel_product_compile_options
+  $<$<COMPILE_LANGUAGE:CXX>:-Oz -ffunction-sections -fdata-sections -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+                           -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -flto>)
+target_compile_options(tamsel_core PRIVATE ${tamsel_product_compile_options})
+
+# Builds target as the product is built: compiled and linked with the
+# options above and below, with the same stand-in, and its link map written
+# to map. tamsel.exe is built so; so are the probes of the runtime's failure
+# paths (tests/runtime_failure), which thus test the shipped configuration.
+#
 # -municode: the program starts at wWinMain, and msvcrt splits the UTF-16
 # command line into __wargv, so no argument passes through the ANSI code
-# page.
-target_link_options(tamsel PRIVATE
-  -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -Oz
-  -Wl,--gc-sections -Wl,--no-insert-timestamp -s
-  -Wl,-Map=${tamsel_link_map})
-# The 32-bit product is linked with a script of its own
-# (cmake/tamsel_i686.ld, which says what goes where and why): it puts the
-# contents of nine sections into five, with the same rights, DEP and ASLR
-# kept (each section pads to 512 bytes in the file: 2 KiB fewer); it keeps
-# of the start-up code's unwind tables only the part that is read
-# (1.5 KiB); and it stops the link if the program ever needs the run-time's
-# pseudo-relocation pass, which src/window/no_pseudo_relocations.cpp
-# replaces with one that does nothing (3 KiB).
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(tamsel_linker_script ${CMAKE_CURRENT_LIST_DIR}/tamsel_i686.ld)
-  target_link_options(tamsel PRIVATE -Wl,-T,${tamsel_linker_script})
-  target_sources(tamsel PRIVATE src/window/no_pseudo_relocations.cpp)
-  set_target_properties(tamsel PROPERTIES LINK_DEPENDS ${tamsel_linker_script})
-endif()
+# page. The link map is kept for the checks that no exception machinery
+# (tests/build/check_no_exception_runtime.cmake) and no pseudo-relocation
+# (below) is linked in.
+#
+# The 32-bit link has a stand-in for the run-time's pseudo-relocation pass,
+# src/window/no_pseudo_relocations.cpp, which does nothing (3 KiB fewer).
+# It is right only while the linker lists no pseudo-relocation, so right
+# after each link tests/build/check_no_pseudo_relocations.cmake reads the
+# list's size in the link map; when it is not empty it deletes the program
+# and the build fails.
+function(tamsel_build_as_product target map)
+  target_compile_options(${target} PRIVATE ${tamsel_product_compile_options})
+  target_link_options(${target} PRIVATE
+    -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -Oz
+    -Wl,--gc-sections -Wl,--no-insert-timestamp -s
+    -Wl,-Map=${map})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/window/no_pseudo_relocations.cpp)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DMAP=${map} -DEXE=$<TARGET_FILE:${target}>
+        -P ${CMAKE_SOURCE_DIR}/tests/build/check_no_pseudo_relocations.cmake
+      VERBATIM)
+  endif()
+endfunction()
 
-# The only test of this build: the executable imports from the system's own
-# DLLs and no others.
+set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
+tamsel_build_as_product(tamsel ${tamsel_link_map})
+
 enable_testing()
+# The executable imports from the system's own DLLs and no others.
+set(tamsel_allowed_dlls kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll)
 add_test(NAME tamsel_imports_only_system_dlls
   COMMAND ${CMAKE_COMMAND}
     -DEXE=$<TARGET_FILE:tamsel>
     -DOBJDUMP=${CMAKE_OBJDUMP}
-    "-DALLOWED=kernel32.dll;user32.dll;gdi32.dll;advapi32.dll;msvcrt.dll"
+    "-DALLOWED=${tamsel_allowed_dlls}"
     -P ${CMAKE_SOURCE_DIR}/tests/imports/check_imports.cmake)
 set_tests_properties(tamsel_imports_only_system_dlls PROPERTIES TIMEOUT 60)
 
@@ -102,20 +122,49 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: a budget, not raised per feature: 104 KiB
-# for the 32-bit product, 120 KiB for the 64-bit build, which only runs
-# the tests. Either grows past it when the exception machinery comes back.
+#
+# The most tamsel.exe may weigh: a budget for the program with every
+# feature it is meant to have, not a limit raised with each one: 104 KiB
+# for the 32-bit product, 120 KiB for the 64-bit build, which only runs the
+# tests. (Before the budget, the limit stood 512 bytes above each new size:
+# 49, 52, 55, 71, 72, then 69 KiB for the 32-bit file, that last with a
+# linker script of its own and stand-ins for parts of the C run-time, which
+# saved about 6 KiB and broke silently when the run-time changed.) The
+# check prints each section's size, so that growth is seen long before the
+# budget is spent; the exception machinery coming back (tens of KiB) is
+# caught by tamsel_links_no_exception_runtime.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(tamsel_size_limit 106496)
+  set(tamsel_size_budget 106496)
 else()
-  set(tamsel_size_limit 122880)
+  set(tamsel_size_budget 122880)
 endif()
-add_test(NAME tamsel_size_within_limit
+add_test(NAME tamsel_size_within_budget
   COMMAND ${CMAKE_COMMAND}
     -DFILE=$<TARGET_FILE:tamsel>
-    -DLIMIT=${tamsel_size_limit}
+    -DLIMIT=${tamsel_size_budget}
+    -DOBJDUMP=${CMAKE_OBJDUMP}
     -P ${CMAKE_SOURCE_DIR}/tests/build/check_size.cmake)
-set_tests_properties(tamsel_size_within_limit PROPERTIES TIMEOUT 60)
+set_tests_properties(tamsel_size_within_budget PROPERTIES TIMEOUT 60)
+
+# What Windows is told of the file: its addresses may be chosen at random
+# (DYNAMIC_BASE, with its relocations kept), its data may not be run
+# (NX_COMPAT), and no section is both writable and executable.
+add_test(NAME tamsel_pe_hardening
+  COMMAND ${CMAKE_COMMAND}
+    -DEXE=$<TARGET_FILE:tamsel>
+    -DOBJDUMP=${CMAKE_OBJDUMP}
+    -P ${CMAKE_SOURCE_DIR}/tests/build/check_pe_hardening.cmake)
+set_tests_properties(tamsel_pe_hardening PROPERTIES TIMEOUT 60)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # The check made after each link, again as a test: the stand-in for the
+  # pseudo-relocation pass is still right.
+  add_test(NAME tamsel_pe_no_pseudo_relocations
+    COMMAND ${CMAKE_COMMAND}
+      -DMAP=${tamsel_link_map}
+      -P ${CMAKE_SOURCE_DIR}/tests/build/check_no_pseudo_relocations.cmake)
+  set_tests_properties(tamsel_pe_no_pseudo_relocations PROPERTIES TIMEOUT 60)
+endif()
 
 add_test(NAME tamsel_links_no_exception_runtime
   COMMAND ${CMAKE_COMMAND}
@@ -156,3 +205,4 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/googletest_mingw.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/runtime_failure/runtime_failure.cmake)
+include(${CMAKE_SOURCE_DIR}/tests/build/check_fixtures.cmake)

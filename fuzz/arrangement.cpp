@@ -410,7 +410,7 @@ void Apply(const Arrangement& arrangement, SimulatedMachine& machine) {
   if (tree.jobRefused) machine.RefuseJobsWith(kJobRefusal);
   if (tree.waitFails) machine.FailWaitsWith(kWaitFailure);
   if (arrangement.logWritesFail) machine.FailLogAppendsWith(kErrorDiskFull);
-  machine.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+  machine.SetLocalTime({2024, 5, 6, 7, 8, 9, 10, -300});
 }
 
 namespace {

@@ -203,6 +203,12 @@ std::vector<std::uint32_t> ObservingApi::WaitForProcessesToEnd(const std::vector
 
 std::uint32_t ObservingApi::GetCurrentProcessId() { return machine_.GetCurrentProcessId(); }
 
+Status ObservingApi::GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) {
+  processCalls_.push_back("GetProcessSessionId");
+  Require(sessionId != nullptr, "GetProcessSessionId: a place for the answer");
+  return machine_.GetProcessSessionId(processId, sessionId);
+}
+
 
 std::uint16_t ObservingApi::GetUserDefaultUILanguage() {
   calls_.push_back("GetUserDefaultUILanguage");

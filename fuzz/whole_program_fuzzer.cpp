@@ -45,7 +45,8 @@ constexpr unsigned kExitBadArguments = Number(ExitCode::kBadArguments);
 constexpr unsigned kExitProgramMissing = Number(ExitCode::kProgramMissing);
 constexpr unsigned kExitHelp = Number(ExitCode::kUsageShown);
 
-const std::string kLogStamp = "2024-05-06 07:08:09.010 ";
+// The arranged clock (five hours behind UTC) and the simulated process's id.
+const std::string kLogStamp = "2024-05-06 07:08:09.010 -05:00 [pid 16] ";
 const std::string kLogFirstLine = "tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe";
 
 constexpr std::uint32_t kSetWindowPosNoSize = 1;

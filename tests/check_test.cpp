@@ -263,14 +263,8 @@ const CheckCase kCheckCases[] = {
 
 // The lines' texts, without their time stamps and line ends.
 std::vector<std::string> LogTexts(const std::string& log) {
-  std::vector<std::string> texts;
   EXPECT_TRUE(log.starts_with(kByteOrderMark)) << "a new log";
-  for (std::size_t at = log.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; at < log.size();) {
-    const std::size_t end = std::min(log.find("\r\n", at), log.size());
-    texts.push_back(log.substr(at + 24, end - std::min(at + 24, end)));
-    at = end + 2;
-  }
-  return texts;
+  return LogLinesBeginningWith(log.substr(log.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0), "");
 }
 
 TEST(CheckTest, LogsWhatARunWouldDoAndAnswersItsExitCode) {

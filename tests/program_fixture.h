@@ -84,12 +84,14 @@ inline ParsedOptions ParseLogged(std::vector<std::string_view> arguments) {
 
 // The log's lines that begin with prefix, without their time stamps.
 inline std::vector<std::string> LogLinesBeginningWith(const std::string& log, const std::string& prefix) {
-  constexpr std::size_t kStampLength = 24;  // "YYYY-MM-DD HH:MM:SS.mmm "
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < log.size();) {
     // A last line without its line end is still a line, and the last.
     const std::size_t end = std::min(log.find("\r\n", at), log.size());
-    const std::string text = log.substr(std::min(at + kStampLength, end), end - std::min(at + kStampLength, end));
+    // The stamp ("YYYY-MM-DD HH:MM:SS.mmm +HH:MM [pid N] ") ends at the first "] ".
+    const std::size_t stampEnd = log.find("] ", at);
+    const std::size_t start = stampEnd < end ? stampEnd + 2 : end;
+    const std::string text = log.substr(start, end - start);
     if (text.starts_with(prefix)) lines.push_back(text);
     at = end + 2;
   }

@@ -107,12 +107,12 @@ TEST(QuietCommandTest, TheCommandStartedAndTheLogLineThatNamesIt) {
 TEST(QuietCommandTest, TheLogShowsEachValueReadWithItsExactText) {
   SimulatedMachine m;
   ArrangeFound(m);
-  m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+  m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10, -420});
   m.SetText(EntryKey(1), "QuietUninstallString", "");
   Program program(m, ParseLogged({"/silent", "/uninstall-args=/S"}));
   program.Run();
 
-  const std::string stamp = "2024-05-06 07:08:09.010 ";
+  const std::string stamp = "2024-05-06 07:08:09.010 -07:00 [pid 16] ";
   std::string expected = kByteOrderMark;
   for (const std::string& line :
        {"tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe /silent /uninstall-args=/S " + kLogSwitch,

@@ -15,7 +15,10 @@ namespace {
 
 using Behaviour = SimulatedMachine::ProgramBehaviour;
 
-const std::string kStamp = "2024-05-06 07:08:09.010 ";
+// The machine's clock as the tests set it: an hour ahead of UTC; the
+// simulated process's id is 16.
+constexpr LocalTime kTime{2024, 5, 6, 7, 8, 9, 10, 60};
+const std::string kStamp = "2024-05-06 07:08:09.010 +01:00 [pid 16] ";
 const std::string kVersionLine = "tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe " + kLogSwitch;
 // A window run's second line: which language its window speaks, and why.
 const std::string kLanguageLine = "language: en (English): the display language 1033, exactly";
@@ -140,7 +143,7 @@ TEST(RunLogTest, LinesForEachOutcome) {
     SCOPED_TRACE(c.name);
     SimulatedMachine m;
     ArrangeFound(m);
-    m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+    m.SetLocalTime(kTime);
     c.arrange(m);
     std::vector<std::string_view> arguments{kLogSwitch};
     arguments.insert(arguments.end(), c.moreArguments.begin(), c.moreArguments.end());
@@ -161,7 +164,7 @@ TEST(RunLogTest, LinesForEachOutcome) {
 TEST(RunLogTest, EachEntryLookedAtAndWhyItWasNotRead) {
   SimulatedMachine m;
   ArrangeFound(m);
-  m.SetLocalTime({2024, 12, 31, 23, 59, 59, 999});
+  m.SetLocalTime({2024, 12, 31, 23, 59, 59, 999, -300});
   m.SetText(EntryKey(1), "DisplayName", "Other 1.0");
   m.SetDword(EntryKey(2), "DisplayName", 0xFFFFFFFFu);
   m.SetValue(EntryKey(3), "DisplayName", kRegBinary, "Quarbelt");
@@ -189,14 +192,14 @@ TEST(RunLogTest, EachEntryLookedAtAndWhyItWasNotRead) {
   lines.push_back("not found: no DisplayName begins with \"Quarbelt\"");
   lines.push_back("exit code 2");
   std::string expected = kByteOrderMark;
-  for (const auto& text : lines) expected += "2024-12-31 23:59:59.999 " + text + "\r\n";
+  for (const auto& text : lines) expected += "2024-12-31 23:59:59.999 -05:00 [pid 16] " + text + "\r\n";
   EXPECT_EQ(m.FileContent(kLogPath), expected);
 }
 
 TEST(RunLogTest, AppendsToWhatIsThere) {
   SimulatedMachine m;
   ArrangeFound(m);
-  m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+  m.SetLocalTime(kTime);
   m.AddFile(kLogPath, kFileAttributeArchive, "an earlier run\r\n");
   m.RemoveKey(kUninstallKey);
   for (int run = 0; run < 2; ++run) {
@@ -298,7 +301,7 @@ TEST(RunLogTest, AfterOneFailedWriteTheNextLinesStillLand) {
     SCOPED_TRACE(failing);
     SimulatedMachine m;
     ArrangeFound(m);
-    m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+    m.SetLocalTime(kTime);
     // The byte order mark is the first write; the lines come after it.
     m.FailLogAppendNumber(failing + 1, 112);
     Program program(m, Parse({kLogSwitch, "/silent"}));
@@ -327,7 +330,7 @@ TEST(RunLogTest, EveryWayOutWritesTheExitCode) {
     SCOPED_TRACE(code);
     SimulatedMachine m;
     ArrangeFound(m);
-    m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+    m.SetLocalTime(kTime);
     Program program(m, Parse({kLogSwitch}));
     program.mod.Main();
     program.mod.EndRun(static_cast<ExitCode>(code));
@@ -339,7 +342,7 @@ TEST(RunLogTest, EveryWayOutWritesTheExitCode) {
 TEST(RunLogTest, AWindowThatCannotBeMadeEndsWith5AndSaysSo) {
   SimulatedMachine m;
   ArrangeFound(m);
-  m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
+  m.SetLocalTime(kTime);
   Program program(m, Parse({kLogSwitch}));
   program.form.loadFails = true;
   program.mod.Main();
@@ -349,16 +352,51 @@ TEST(RunLogTest, AWindowThatCannotBeMadeEndsWith5AndSaysSo) {
   EXPECT_TRUE(m.FileExists(kShortcut));
 }
 
+// The offset from UTC as hours and minutes, signed (UTC itself is +00:00),
+// and the process id as it is: lines of runs in other zones, and of other
+// runs in the same file, can be told apart.
+TEST(RunLogTest, EachLineSaysItsOffsetFromUtcAndItsProcess) {
+  const struct {
+    std::int16_t offsetMinutes;
+    std::uint32_t processId;
+    const char* stamp;
+  } cases[] = {
+      {0, 4, "2024-05-06 07:08:09.010 +00:00 [pid 4] "},
+      {60, 1234, "2024-05-06 07:08:09.010 +01:00 [pid 1234] "},
+      {-300, 98765, "2024-05-06 07:08:09.010 -05:00 [pid 98765] "},
+      {345, 8, "2024-05-06 07:08:09.010 +05:45 [pid 8] "},
+      {-210, 0, "2024-05-06 07:08:09.010 -03:30 [pid 0] "},
+      {840, 12, "2024-05-06 07:08:09.010 +14:00 [pid 12] "},
+      {-720, 16, "2024-05-06 07:08:09.010 -12:00 [pid 16] "},
+      {-1, 20, "2024-05-06 07:08:09.010 -00:01 [pid 20] "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10, c.offsetMinutes});
+    m.SetCurrentProcessId(c.processId);
+    RunLog log(m);
+    log.Open(kLogPath);
+    log.Write("a line");
+    log.WriteExitCode(0);
+    log.Close();
+    EXPECT_EQ(m.FileContent(kLogPath),
+              kByteOrderMark + c.stamp + "a line\r\n" + c.stamp + "exit code 0\r\n");
+  }
+}
+
 TEST(RunLogTest, TheExitCodeLineKeepsAStampOfAnyWidth) {
   SimulatedMachine m;
   ArrangeFound(m);
-  m.SetLocalTime({65535, 65535, 65535, 65535, 65535, 65535, 65535});
+  m.SetLocalTime({65535, 65535, 65535, 65535, 65535, 65535, 65535, -32768});
+  m.SetCurrentProcessId(4294967295u);
   RunLog log(m);
   log.Open(kLogPath);
   log.WriteExitCode(4294967295u);
   log.Write("after");
   log.Close();
-  const std::string stamp = "65535-65535-65535 65535:65535:65535.65535 ";
+  const std::string stamp = "65535-65535-65535 65535:65535:65535.65535 -546:08 [pid 4294967295] ";
   EXPECT_EQ(m.FileContent(kLogPath), kByteOrderMark + stamp + "exit code 4294967295\r\n" + stamp + "after\r\n");
 }
 

@@ -382,3 +382,93 @@ TEST(CloseProgramsTest, SwitchesOfTheTimeLimitAndOfNotAsking) {
 
 }  // namespace
 }  // namespace tamsel::testing
+
+// --- Another session's programs --------------------------------------------------
+
+namespace tamsel::testing {
+namespace {
+
+// A deployment tool runs setup as SYSTEM in session 0 while the user's
+// quarbelt.exe runs in session 1: its windows are on the user's desktop,
+// out of reach from here. It is logged with both sessions, never as a
+// program without a window, and never asked; the uninstaller starts as
+// for any program that cannot be asked. A session that cannot be read
+// counts as this program's own.
+TEST(CloseProgramsTest, AProgramInAnotherSessionIsNeitherAskedNorCalledWindowless) {
+  const std::string kOtherDesktop =
+      "running: process 420 \"C:\\Quarbelt\\quarbelt.exe\", in session 1, another session's desktop: cannot be "
+      "asked from here (tamsel runs in session 0)";
+  const struct {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    std::uint32_t ownSession;
+    std::uint32_t programSession;
+    Status sessionError;
+    std::uint32_t windows;
+    std::string logged;  // quarbelt.exe's line
+    ExitCode exitCode;
+    bool asked;
+    std::size_t starts;  // of the uninstaller, either way
+  } cases[] = {
+      {"SYSTEM, silent", {"/silent"}, 0, 1, kErrorSuccess, 1, kOtherDesktop, ExitCode::kUninstallStarted, false, 1},
+      {"SYSTEM, the window", {}, 0, 1, kErrorSuccess, 1, kOtherDesktop, ExitCode::kUninstallStarted, false, 1},
+      {"SYSTEM, no window there either", {"/silent"}, 0, 1, kErrorSuccess, 0, kOtherDesktop,
+       ExitCode::kUninstallStarted, false, 1},
+      {"SYSTEM, /check", {"/check"}, 0, 1, kErrorSuccess, 1, kOtherDesktop, ExitCode::kUninstallStarted, false, 0},
+      {"SYSTEM, /no-close", {"/silent", "/no-close"}, 0, 1, kErrorSuccess, 1, kOtherDesktop,
+       ExitCode::kUninstallStarted, false, 1},
+      {"another user's session", {"/silent"}, 2, 3, kErrorSuccess, 1,
+       "running: process 420 \"C:\\Quarbelt\\quarbelt.exe\", in session 3, another session's desktop: cannot be "
+       "asked from here (tamsel runs in session 2)",
+       ExitCode::kUninstallStarted, false, 1},
+      {"the same session: asked as always", {"/silent"}, 1, 1, kErrorSuccess, 1,
+       "running: process 420 \"C:\\Quarbelt\\quarbelt.exe\", with a window", ExitCode::kProgramsStillRunning, true,
+       0},
+      {"its session not readable: taken as this one", {"/silent"}, 0, 1, kErrorAccessDenied, 1,
+       "running: process 420 \"C:\\Quarbelt\\quarbelt.exe\", with a window", ExitCode::kProgramsStillRunning, true,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    m.SetCurrentSessionId(c.ownSession);
+    m.AddRunningProgram({.imagePath = kQuarbeltExe,
+                         .windows = c.windows,
+                         .answer = Answer::Refuses,
+                         .session = c.programSession,
+                         .sessionError = c.sessionError});
+    Program program(m, ParseLogged(c.arguments));
+    program.Run();
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(c.exitCode)});
+    EXPECT_EQ(!m.SentMessages().empty(), c.asked);
+    EXPECT_EQ(m.ProcessStarts().size() + m.WatchedStarts().size(), c.starts);
+    const std::string log = m.FileContent(kLogPath);
+    EXPECT_EQ(LogLinesBeginningWith(log, "running: "), std::vector<std::string>{c.logged}) << log;
+    EXPECT_TRUE(LogLinesBeginningWith(log, "asked ").size() == (c.asked ? 1u : 0u)) << log;
+  }
+}
+
+// Not asked, the program in the user's session may hold a file of the
+// previous version: its uninstaller then leaves the file for the restart,
+// and /wait ends with 10, as for any program that cannot be asked.
+TEST(CloseProgramsTest, AFileHeldInAnotherSessionEndsInARestart) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetCurrentSessionId(0);
+  m.AddRunningProgram({.imagePath = kQuarbeltExe, .answer = Answer::Refuses, .session = 1});
+  const std::string held = std::string("\\??\\C:\\Quarbelt\\quarbelt.exe") + '\0' + '\0';
+  m.SetProgramBehaviour(kUninstaller, {.runsMs = 1000,
+                                       .removesKeyAtEnd = EntryKey(1),
+                                       .appendsAtEnd = {{"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                                                         "PendingFileRenameOperations", held}}});
+  Program program(m, ParseLogged({"/silent", "/wait=600"}));
+  program.Run();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kRestartPending)});
+  EXPECT_TRUE(m.SentMessages().empty());
+  EXPECT_EQ(LogLinesBeginningWith(m.FileContent(kLogPath), "at restart: "),
+            std::vector<std::string>{"at restart: delete \"C:\\Quarbelt\\quarbelt.exe\""});
+}
+
+}  // namespace
+}  // namespace tamsel::testing

@@ -221,7 +221,7 @@ namespace tamsel::testing {
 namespace {
 
 TEST(WaitTest, LogLinesAreReadAlsoWithoutTheLastLineEnd) {
-  const std::string stamp = "2024-05-06 07:08:09.010 ";
+  const std::string stamp = "2024-05-06 07:08:09.010 +01:00 [pid 16] ";
   const struct {
     const char* name;
     std::string log;
@@ -230,6 +230,8 @@ TEST(WaitTest, LogLinesAreReadAlsoWithoutTheLastLineEnd) {
       {"every line ended", stamp + "a\r\n" + stamp + "b\r\n", {"a", "b"}},
       {"the last line without its end", stamp + "a\r\n" + stamp + "b", {"a", "b"}},
       {"a cut stamp", stamp + "a\r\n2024-05", {"a", ""}},
+      {"a stamp cut after its id", stamp + "a\r\n2024-05-06 07:08:09.010 +01:00 [pid 16]", {"a", ""}},
+      {"ids of any length", "2024-05-06 07:08:09.010 -05:45 [pid 4294967295] a\r\n" + stamp + "b] c", {"a", "b] c"}},
       {"bare line feeds only", stamp + "a\n" + stamp + "b\n", {"a\n" + stamp + "b\n"}},
       {"empty", "", {}},
   };

@@ -739,6 +739,32 @@ std::vector<WindowHandle> SimulatedMachine::ListProcessWindows(std::uint32_t pro
   return {};
 }
 
+// The current process first: the tests' own program may also be listed
+// among the running ones, and then answers the session set for it here.
+Status SimulatedMachine::GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) {
+  calls_.push_back("GetProcessSessionId");
+  *sessionId = 0;
+  if (processId == currentProcessId_) {
+    *sessionId = currentSession_;
+    return kErrorSuccess;
+  }
+  for (const Running& process : running_) {
+    if (process.id != processId || Ended(process)) continue;
+    if (process.program.sessionError != kErrorSuccess) return process.program.sessionError;
+    *sessionId = process.program.session;
+    return kErrorSuccess;
+  }
+  // What this program started runs in its session.
+  for (const auto& [handle, watch] : watches_) {
+    for (const TreeProcess& process : watch.processes) {
+      if (process.id != processId || process.ended) continue;
+      *sessionId = currentSession_;
+      return kErrorSuccess;
+    }
+  }
+  return kErrorInvalidParameter;
+}
+
 MessageAnswer SimulatedMachine::SendMessageTimeoutW(WindowHandle window, std::uint32_t message,
                                                     std::uintptr_t wParam, std::intptr_t lParam,
                                                     std::uint32_t flags, std::uint32_t timeoutMs) {

@@ -205,6 +205,9 @@ class SimulatedMachine final : public WindowsApi {
   void SetPath(std::string_view path) { path_ = path; }
 
   // --- The previous version's running programs ---
+  // The session of a logged-on user's programs, the default of every
+  // process here; a deployment tool's service runs programs in session 0.
+  static constexpr std::uint32_t kUserSession = 1;
   // How a running program answers the messages that ask it to close.
   enum class CloseAnswer {
     Agrees,   // TRUE to WM_QUERYENDSESSION; ends at WM_ENDSESSION or WM_CLOSE
@@ -224,6 +227,11 @@ class SimulatedMachine final : public WindowsApi {
     bool endsOnlyAtClose = false;
     // OpenProcess on it fails with this (5: another user's process).
     Status openError = kErrorSuccess;
+    // The session it runs in: the user's, as this program's unless set
+    // (see SetCurrentSessionId); ProcessIdToSessionId on it fails with
+    // sessionError when that is set.
+    std::uint32_t session = kUserSession;
+    Status sessionError = kErrorSuccess;
   };
   struct SentMessage {
     std::uint32_t processId = 0;  // the window's owner; 0 for no such window
@@ -247,6 +255,9 @@ class SimulatedMachine final : public WindowsApi {
   void RemoveWindow(WindowHandle window);
   // The process id GetCurrentProcessId answers (one not listed unless set).
   void SetCurrentProcessId(std::uint32_t id) { currentProcessId_ = id; }
+  // The session GetProcessSessionId answers for the current process id
+  // (kUserSession unless set; 0: run as SYSTEM by a service).
+  void SetCurrentSessionId(std::uint32_t session) { currentSession_ = session; }
   // ListRunningProcesses then fails with error.
   void FailRunningProcessListsWith(Status error) { runningListError_ = error; }
   // Whether a program added with AddRunningProgram still runs.
@@ -317,6 +328,7 @@ class SimulatedMachine final : public WindowsApi {
   std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
                                                    std::uint32_t timeoutMs) override;
   std::uint32_t GetCurrentProcessId() override { return currentProcessId_; }
+  Status GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) override;
 
   // --- The user's language ---
   // English (United States) unless a test sets another.
@@ -451,6 +463,7 @@ class SimulatedMachine final : public WindowsApi {
   std::vector<Running> running_;
   WindowHandle nextWindow_ = 0x5000;
   std::uint32_t currentProcessId_ = 0x10;
+  std::uint32_t currentSession_ = kUserSession;
   std::optional<Status> runningListError_;
   std::vector<SentMessage> sentMessages_;
   std::vector<ProcessWaitCall> processWaits_;

@@ -1,6 +1,7 @@
 // The run's log for /log=PATH, in UTF-8: one line per event, each stamped
-// with the local time and appended to the file in one write, so that two programs
-// writing the same log never mix their lines. A log that cannot be opened
+// with the local time, its offset from UTC and the process's id, and
+// appended to the file in one write, so that two programs writing the same
+// log never mix their lines and each one's lines can be told apart. A log that cannot be opened
 // or written is given up silently: it never changes what the program does.
 #pragma once
 
@@ -24,8 +25,9 @@ class RunLog {
   // order mark. On failure the log stays closed.
   void Open(const std::string& path);
   bool IsOpen() const { return file_ != 0; }
-  // Appends "YYYY-MM-DD HH:MM:SS.mmm " + the pieces + CRLF, as one line;
-  // control characters in them (a line feed in a registry value) are
+  // Appends "YYYY-MM-DD HH:MM:SS.mmm +HH:MM [pid N] " + the pieces + CRLF,
+  // as one line (the offset from UTC, with - west of it; N this process's
+  // id); control characters in the pieces (a line feed in a registry value) are
   // written as \xNN. Nothing when the log is closed. Taking the line in
   // pieces spares every caller a string of its own.
   void Write(std::initializer_list<std::string_view> pieces);
@@ -38,6 +40,8 @@ class RunLog {
  private:
   WindowsApi& api_;
   LogFile file_ = 0;
+  // This process's id, read once when the log opens.
+  std::uint32_t processId_ = 0;
 };
 
 // text in double quotes, as it is, for a log line.

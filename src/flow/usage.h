@@ -11,8 +11,8 @@ namespace tamsel {
 // box wraps at about 45 characters, so every line counts once per 45
 // characters there: the bad argument's box, three lines longer, is 764 high
 // under Wine at 96 DPI. The
-// exit codes are the program's whole set (flow/frm_tamsel.h, the window's
-// own in window/main_window.h, and 9 from the runtime's failure handler).
+// exit codes are the program's whole set, each with its meaning as
+// flow/exit_code_table.h gives it (tests/exit_codes_test.cpp compares them).
 inline constexpr std::string_view kUsageText =
     "Removes the previous version of Quarbelt before setup installs the new one.\n"
     "tamsel [/silent] [/wait[=SECONDS]] [/log=PATH]\n"
@@ -22,13 +22,13 @@ inline constexpr std::string_view kUsageText =
     "/silent  No window and no message: as if Continue were clicked at once; starts the\n"
     "    entry's QuietUninstallString, when not empty, instead of its UninstallString.\n"
     "/wait[=SECONDS]  Waits until the uninstaller and every process it starts have ended,\n"
-    "    for at most SECONDS (1 to 86400; else no limit).\n"
+    "    for at most SECONDS (1 to 86400; none: no limit).\n"
     "/log=PATH  Appends a record of the run to PATH.\n"
     "/uninstall-args=TEXT  Appends a space and TEXT to the command that is started.\n"
     "/check  A dry run, no window: logs the command the other switches would start, and\n"
-    "    whether its program and the shortcut exist; changes nothing. Ends: 0, 1, 2, 3, 11.\n"
+    "    whether its program and the shortcut exist; changes nothing. Ends: 0, 1, 2, 3 or 11.\n"
     "/close-wait=SECONDS  Running programs of the previous version are asked to close, as\n"
-    "    at shutdown, never forced, for up to SECONDS (1 to 86400; else 30).\n"
+    "    at shutdown, never forced, for up to SECONDS (1 to 86400; without it: 30).\n"
     "/no-close  Starts the uninstaller at once; its running programs are only logged.\n"
     "/lang=LANGUAGE  The window's language (de, pt-BR, 1031); else the display language.\n"
     "/? or /help  Shows this text. Switches may begin with -, values may follow a colon.\n"

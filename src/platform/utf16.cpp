@@ -1,28 +1,24 @@
 #include "platform/utf16.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tamsel {
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-void AppendUtf8(std::string& out, char32_t point) {
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xC0 | (point >> 6));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    out += static_cast<char>(0xE0 | (point >> 12));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (point >> 18));
-    out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  }
+// Units looked at together where text is mostly ASCII: whether a block is
+// all ASCII is one test of its units or'ed together, which the compiler
+// makes a few vector instructions, and so is the block's copy.
+constexpr std::ptrdiff_t kBlock = 16;
+bool IsAsciiBlock(const char16_t* units) {
+  unsigned any = 0;
+  for (std::ptrdiff_t k = 0; k < kBlock; ++k) any |= units[k];
+  return any < 0x80;
 }
 
 }  // namespace
@@ -55,8 +51,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
       point = (point << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
       ++taken;
     }
-    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-    if (taken < length || point < least || point > 0x10FFFF || surrogate) {
+    if (taken < length || point < least || point > 0x10FFFF || IsSurrogate(point)) {
       out += kReplacementCharacter;
       i += taken;
       continue;
@@ -73,19 +68,77 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+// Two passes: the first counts the bytes, so that the text is allocated
+// once and at its size, and the second writes them into it, a run of ASCII
+// (nearly every unit of a path or a name) in loops of their own, a block at
+// a time, all of it in one when it is all ASCII. Registry
+// values of a megabyte come through here (PendingFileRenameOperations).
 std::string Utf16ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, kReplacementCharacter);
+  const char16_t* const begin = text.data();
+  const char16_t* const end = begin + text.size();
+  // One byte a unit, one more from U+0080, one more from U+0800; a
+  // surrogate counts three, which a lone one takes (as U+FFFD) and a pair
+  // takes four of six. The loop has no branch, so the compiler makes it
+  // vector instructions; the pairs are counted only when there are any.
+  // Counted in 16 bits a chunk (the compiler then handles eight units in
+  // one instruction), which holds a chunk's at most two extra bytes a unit.
+  constexpr std::size_t kChunk = 0x7FFF;
+  std::size_t length = text.size();
+  std::size_t highSurrogates = 0;
+  for (std::size_t start = 0; start < text.size(); start += kChunk) {
+    const std::size_t stop = std::min(text.size(), start + kChunk);
+    std::uint16_t extra = 0;
+    std::uint16_t highs = 0;
+    for (std::size_t i = start; i < stop; ++i) {
+      const char16_t unit = begin[i];
+      extra = static_cast<std::uint16_t>(extra + (unit >= 0x80) + (unit >= 0x800));
+      highs = static_cast<std::uint16_t>(highs + IsHighSurrogate(unit));
+    }
+    length += extra;
+    highSurrogates += highs;
+  }
+  for (const char16_t* unit = begin; highSurrogates != 0 && unit != end; ++unit) {
+    if (!IsHighSurrogate(*unit)) continue;
+    --highSurrogates;
+    if (unit + 1 != end && IsLowSurrogate(unit[1])) {
+      length -= 2;
+      ++unit;
+    }
+  }
+  std::string out(length, '\0');
+  char* write = out.data();
+  if (length == text.size()) {
+    // All ASCII.
+    for (std::size_t i = 0; i < length; ++i) write[i] = static_cast<char>(begin[i]);
+    return out;
+  }
+  const char16_t* read = begin;
+  while (read != end) {
+    while (end - read >= kBlock && IsAsciiBlock(read)) {
+      for (std::ptrdiff_t k = 0; k < kBlock; ++k) write[k] = static_cast<char>(read[k]);
+      read += kBlock;
+      write += kBlock;
+    }
+    while (read != end && *read < 0x80) *write++ = static_cast<char>(*read++);
+    if (read == end) break;
+    const char32_t unit = *read++;
+    if (unit < 0x800) {
+      write[0] = static_cast<char>(0xC0 | (unit >> 6));
+      write[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      write += 2;
+    } else if (IsHighSurrogate(unit) && read != end && IsLowSurrogate(*read)) {
+      const char32_t point = 0x10000 + ((unit - 0xD800) << 10) + (*read++ - 0xDC00);
+      write[0] = static_cast<char>(0xF0 | (point >> 18));
+      write[1] = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+      write[2] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      write[3] = static_cast<char>(0x80 | (point & 0x3F));
+      write += 4;
     } else {
-      AppendUtf8(out, unit);
+      const char32_t point = IsSurrogate(unit) ? char32_t{kReplacementCharacter} : unit;
+      write[0] = static_cast<char>(0xE0 | (point >> 12));
+      write[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      write[2] = static_cast<char>(0x80 | (point & 0x3F));
+      write += 3;
     }
   }
   return out;

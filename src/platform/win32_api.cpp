@@ -140,11 +140,24 @@ void Win32Api::CloseLogFile(LogFile log) {
   if (log != 0) ::CloseHandle(ToHandle(log));
 }
 
+// One reading of the clock in UTC, turned into the local time by the time
+// zone's rules for now: the stamp and its offset always belong together,
+// also in the hour the clocks change. A conversion that fails (it cannot
+// for the clock's own time) leaves the time in UTC, offset 0.
 LocalTime Win32Api::GetLocalTime() {
+  FILETIME utc{};
+  ::GetSystemTimeAsFileTime(&utc);
+  FILETIME local = utc;
+  if (!::FileTimeToLocalFileTime(&utc, &local)) local = utc;
   SYSTEMTIME now{};
-  ::GetLocalTime(&now);
-  return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                   now.wMilliseconds};
+  ::FileTimeToSystemTime(&local, &now);
+  const auto ticks = [](const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+  };
+  // 100-nanosecond ticks: 600,000,000 a minute.
+  constexpr std::int64_t kTicksPerMinute = 600000000;
+  return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds,
+                   static_cast<std::int16_t>((ticks(local) - ticks(utc)) / kTicksPerMinute)};
 }
 
 namespace {

@@ -58,6 +58,7 @@ class Win32Api final : public WindowsApi {
   std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
                                                    std::uint32_t timeoutMs) override;
   std::uint32_t GetCurrentProcessId() override;
+  Status GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) override;
 
   // --- The user's language ---
   std::uint16_t GetUserDefaultUILanguage() override;

@@ -122,4 +122,14 @@ std::vector<std::uint32_t> Win32Api::WaitForProcessesToEnd(const std::vector<std
 
 std::uint32_t Win32Api::GetCurrentProcessId() { return ::GetCurrentProcessId(); }
 
+Status Win32Api::GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) {
+  DWORD session = 0;
+  if (!::ProcessIdToSessionId(processId, &session)) {
+    *sessionId = 0;
+    return static_cast<Status>(::GetLastError());
+  }
+  *sessionId = session;
+  return kErrorSuccess;
+}
+
 }  // namespace tamsel

@@ -133,6 +133,9 @@ using LogFile = std::uintptr_t;
 struct LocalTime {
   std::uint16_t year = 0, month = 0, day = 0;
   std::uint16_t hour = 0, minute = 0, second = 0, milliseconds = 0;
+  // How far this local time is ahead of UTC, in minutes: 60 in Berlin in
+  // winter, -300 in New York, 345 in Nepal, 0 at UTC.
+  std::int16_t utcOffsetMinutes = 0;
 };
 
 // File attributes.
@@ -287,7 +290,7 @@ class WindowsApi {
   // Closes an open log file. A log of 0: nothing.
   virtual void CloseLogFile(LogFile log) = 0;
 
-  // The local date and time, for the log's time stamps.
+  // The local date and time with its offset from UTC, both from one reading of the clock.
   virtual LocalTime GetLocalTime() = 0;
 
   // --- Work left for the restart ---------------------------------------
@@ -349,6 +352,10 @@ class WindowsApi {
 
   // This program's own process id.
   virtual std::uint32_t GetCurrentProcessId() = 0;
+
+  // The session of the process (ProcessIdToSessionId): 0 and *sessionId
+  // set, or the Windows error (87: no such process, 5: not allowed) and *sessionId 0.
+  virtual Status GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) = 0;
 
   // --- The user's language ----------------------------------------------
 

@@ -34,7 +34,24 @@ bool RunningPrograms::Find(const FoundEntry& entry, std::string_view command) {
     log_.Write({"running programs not known: the list failed (error ", Decimal(found.error), ")"});
   }
   programs_.clear();
+  if (found.processes.empty()) return false;
+  // A program in another session than this one (this one run as SYSTEM
+  // in session 0 by a deployment tool, the user's in session 1) has its
+  // windows on that session's desktop, out of reach from here: it is
+  // logged as such, never as a program without a window, and not asked
+  // (as one without a window is not). A session that cannot be read
+  // counts as this one's.
+  std::uint32_t ownSession = 0;
+  const bool ownSessionKnown = api_.GetProcessSessionId(api_.GetCurrentProcessId(), &ownSession) == kErrorSuccess;
   for (PreviousProgram& program : found.processes) {
+    std::uint32_t session = 0;
+    if (ownSessionKnown && api_.GetProcessSessionId(program.id, &session) == kErrorSuccess &&
+        session != ownSession) {
+      log_.Write({"running: process ", Decimal(program.id), " ", Quoted(program.imagePath), ", in session ",
+                  Decimal(session), ", another session's desktop: cannot be asked from here (tamsel runs in session ",
+                  Decimal(ownSession), ")"});
+      continue;
+    }
     const bool windowed = !api_.ListProcessWindows(program.id).empty();
     const bool ask = windowed && !options_.check && !options_.noClose;
     const std::size_t said = !windowed ? 0 : ask ? 1 : options_.check ? 2 : 3;

@@ -25,7 +25,9 @@ class RunningPrograms {
   // Lists the previous version's running programs (from the folders of
   // command and of the entry's InstallLocation) and logs each. true when
   // one with a window runs and must be asked to close before the command
-  // starts (never with /check or /no-close); those are kept.
+  // starts (never with /check or /no-close); those are kept. A program in
+  // another session than this program's cannot be asked from here: it is
+  // logged as such, with both sessions, and not kept.
   bool Find(const FoundEntry& entry, std::string_view command);
   // Whether none is kept: none to ask, or all asked have closed.
   bool Empty() const { return programs_.empty(); }

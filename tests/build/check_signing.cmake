@@ -97,7 +97,7 @@ set(first_signed ${WORK_DIR}/first-signed.exe)
 file(RENAME ${exe} ${first_signed})
 execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 2)
 run_or_fail(ignored "Linking and signing tamsel.exe again"
-  ${CMAKE_COMMAND} --build ${build} --target tamsel --parallel)
+  ${CMAKE_COMMAND} --build ${build} --target tamsel --parallel 4)
 require_same_file(${first_signed} ${exe} "Two signings of the same program")
 message(STATUS "A second signing gives the same file")
 
@@ -107,7 +107,7 @@ run_or_fail(ignored "Configuring the build without a certificate"
   ${CMAKE_COMMAND} -S ${source} -B ${build} -DTAMSEL_SIGN_CERT= -DTAMSEL_SIGN_KEY=
     -DTAMSEL_SIGN_PASS_FILE=)
 run_or_fail(ignored "Building the unsigned tamsel.exe"
-  ${CMAKE_COMMAND} --build ${build} --target tamsel --parallel)
+  ${CMAKE_COMMAND} --build ${build} --target tamsel --parallel 4)
 certificate_table_size(size ${exe})
 if(NOT size MATCHES "^0+$")
   message(FATAL_ERROR "${exe} was built without a certificate but has a certificate table of 0x${size} bytes")

@@ -37,6 +37,8 @@ endfunction()
 
 # Configures source_dir into build_dir with the build's toolchain, build type
 # and generator and any further arguments, and builds the tamsel target.
+# Four jobs at most (a bare --parallel lets make start every compile at
+# once, on a machine that others share).
 function(build_tamsel source_dir build_dir)
   set(make_program "")
   if(MAKE_PROGRAM)
@@ -46,5 +48,5 @@ function(build_tamsel source_dir build_dir)
     ${CMAKE_COMMAND} -S ${source_dir} -B ${build_dir} -G ${GENERATOR} ${make_program}
       -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} ${ARGN})
   run_or_fail(ignored "Building tamsel in ${build_dir}"
-    ${CMAKE_COMMAND} --build ${build_dir} --target tamsel --parallel)
+    ${CMAKE_COMMAND} --build ${build_dir} --target tamsel --parallel 4)
 endfunction()

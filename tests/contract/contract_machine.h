@@ -80,6 +80,9 @@ class ContractMachine {
   // The Windows directory as the system names it elsewhere (no trailing
   // backslash).
   virtual std::string WindowsDirectory() const = 0;
+  // How far the local time is ahead of UTC now, in minutes, as the system
+  // tells it elsewhere.
+  virtual std::int32_t UtcOffsetMinutes() const = 0;
 
   // --- Work left for the restart ---
   // The temporary folder as the system names it elsewhere (the first of

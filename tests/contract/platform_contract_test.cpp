@@ -936,6 +936,42 @@ TEST_F(PlatformContract, LocalTimeIsADateAndATimeOfDay) {
   EXPECT_LT(now.milliseconds, 1000);
 }
 
+// The offset belongs to the same reading of the clock: it is the zone's
+// offset for now (runs near a change of the clocks aside, which the
+// contract runs never are), within the offsets that zones have.
+TEST_F(PlatformContract, LocalTimeSaysItsOffsetFromUtc) {
+  const LocalTime now = Api().GetLocalTime();
+  EXPECT_EQ(now.utcOffsetMinutes, Machine().UtcOffsetMinutes());
+  EXPECT_GE(now.utcOffsetMinutes, -12 * 60);
+  EXPECT_LE(now.utcOffsetMinutes, 14 * 60);
+}
+
+// --- GetProcessSessionId ------------------------------------------------------
+
+// A program started from here runs in this program's session; under Wine
+// every process is in one session, so only the call's working shows there.
+TEST_F(PlatformContract, AStartedProgramRunsInThisProgramsSession) {
+  std::uint32_t own = 0xFFFFFFFFu;
+  ASSERT_EQ(Api().GetProcessSessionId(Api().GetCurrentProcessId(), &own), kErrorSuccess);
+  EXPECT_NE(own, 0xFFFFFFFFu);
+
+  const std::string program = InRoot("uninstall.exe");
+  Machine().AddWatchedProgram(program, ProgramRun::kRunsUntilReleased, 0);
+  const std::string command = "\"" + program + "\"";
+  const WatchedStart start = Api().StartWatched(command.c_str(), kSwShowNormal);
+  ASSERT_EQ(start.error, kErrorSuccess);
+  const WatchedProcesses running = Api().ListWatchedProcesses(start.watch);
+  ASSERT_EQ(running.error, kErrorSuccess);
+  ASSERT_EQ(running.processes.size(), 1u);
+  std::uint32_t started = 0xFFFFFFFFu;
+  EXPECT_EQ(Api().GetProcessSessionId(running.processes[0].id, &started), kErrorSuccess);
+  EXPECT_EQ(started, own);
+
+  Machine().ReleasePrograms();
+  ASSERT_EQ(Api().WaitWatched(start.watch, kHungTestMs).end, WaitEnd::AllEnded);
+  Api().CloseWatch(start.watch);
+}
+
 
 // --- GetFileAttributesW -------------------------------------------------------
 

@@ -17,7 +17,8 @@ constexpr const char* kProgramFolder = "C:\\ContractTests";
 // How long a program that runs until released runs: an hour of simulated
 // time, far beyond any wait of the tests before the release.
 constexpr std::uint32_t kUntilReleasedMs = 3600000;
-constexpr LocalTime kLocalTime{2024, 5, 6, 7, 8, 9, 10};
+// Nepal's time: a zone whose offset is not whole hours.
+constexpr LocalTime kLocalTime{2024, 5, 6, 7, 8, 9, 10, 345};
 
 class SimulatedContractMachine final : public ContractMachine {
  public:
@@ -75,6 +76,7 @@ class SimulatedContractMachine final : public ContractMachine {
   void ReleasePrograms() override { machine_.AdvanceClock(kUntilReleasedMs); }
 
   std::string WindowsDirectory() const override { return kWindowsDirectory; }
+  std::int32_t UtcOffsetMinutes() const override { return kLocalTime.utcOffsetMinutes; }
 
   // --- Work left for the restart ---
   std::string TemporaryFolder() const override { return kTemporaryFolder; }

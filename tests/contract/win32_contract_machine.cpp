@@ -281,6 +281,15 @@ class Win32ContractMachine final : public ContractMachine {
     const DWORD length = ::GetEnvironmentVariableA("SystemRoot", buffer, sizeof buffer);
     return std::string(buffer, length < sizeof buffer ? length : 0);
   }
+  // The zone's bias (minutes behind UTC) and the part of the year it is in.
+  std::int32_t UtcOffsetMinutes() const override {
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD part = ::GetTimeZoneInformation(&zone);
+    LONG bias = zone.Bias;
+    if (part == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+    if (part == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+    return -bias;
+  }
 
   // --- Work left for the restart ---
   std::string TemporaryFolder() const override {

@@ -994,7 +994,15 @@ e2e_restart_log_lines() {
 
 # e2e_log_restart_lines LOG_FILE: the log's lines on the work left for the
 # restart ("at restart..."), without their time stamps.
-e2e_log_restart_lines() { tr -d '\r' <"$1" | sed -n 's/^.\{24\}\(at restart.*\)$/\1/p'; }
+e2e_log_restart_lines() { e2e_log_texts "$1" | grep '^at restart' || true; }
+
+# Each line of tamsel's log begins with this stamp: the local time, its
+# offset from UTC and the process's id, then one space.
+readonly E2E_LOG_STAMP='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} [+-][0-9]{2}:[0-9]{2} \[pid [0-9]+\] '
+
+# e2e_log_texts LOG_FILE: the log's lines without the byte order mark,
+# their stamps and their CRs; a line without a stamp stays as it is.
+e2e_log_texts() { sed 's/^\xEF\xBB\xBF//' "$1" | tr -d '\r' | sed -E "s/^$E2E_LOG_STAMP//"; }
 
 # e2e_remove_logged: runs tamsel /silent /wait=120 with its log in
 # C:\e2e\tamsel.log (E2E_LOG_FILE on this machine) and waits for its end.

@@ -47,5 +47,5 @@ e2e_check "the log says how long /wait=120 would wait" grep -qF "check: would wa
 e2e_check_eq "the log says twice that the shortcut is there" 2 \
   "$(grep -c 'Quarbelt Autostart.lnk": there; a dry run deletes nothing' "$log_file")"
 e2e_check_eq "both runs' exit codes, in order" "0|0" \
-  "$(tr -d '\r' <"$log_file" | sed -n 's/^.\{24\}exit code \([0-9]*\)$/\1/p' | paste -sd '|')"
+  "$(e2e_log_texts "$log_file" | sed -n 's/^exit code \([0-9]*\)$/\1/p' | paste -sd '|')"
 e2e_end

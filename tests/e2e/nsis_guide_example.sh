@@ -15,7 +15,7 @@ new_entry="HKLM\\$E2E_UNINSTALL_KEY\\Quarbelt"
 new_entry_exists() { e2e_wine reg query "$new_entry" /v DisplayName 2>/dev/null | tr -d '\r' | grep -q 'Quarbelt 3\.0$'; }
 # The example's log, in the Temp folder of the user the setup ran as.
 tamsel_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }
-last_exit_code() { tr -d '\r' <"$(tamsel_log)" | sed -n 's/^.\{24\}exit code //p' | tail -n 1; }
+last_exit_code() { e2e_log_texts "$(tamsel_log)" | sed -n 's/^exit code //p' | tail -n 1; }
 
 e2e_install_old -failing
 e2e_watch_windows_start

@@ -34,7 +34,7 @@ e2e_check "NSIS scheduled its uninstaller's copy in %TEMP% for deletion too" \
 e2e_check_eq "the log lists exactly the new pending operations, each of its kind" \
   "$(e2e_restart_log_lines <"$E2E_DIR/pending.txt" | sort)" "$(e2e_log_restart_lines "$E2E_LOG_FILE" | sort)"
 e2e_check_eq "the log's last line is the exit code" "exit code 10" \
-  "$(tr -d '\r' <"$E2E_LOG_FILE" | tail -n 1 | cut -c25-)"
+  "$(e2e_log_texts "$E2E_LOG_FILE" | tail -n 1)"
 
 # The restart's effect, shown: the program is closed, the new version
 # installed over the old folder, Windows restarted.

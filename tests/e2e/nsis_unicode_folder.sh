@@ -47,5 +47,5 @@ e2e_check "the log names the command started, every character kept" \
 e2e_check_eq "the log starts with UTF-8's byte order mark" "efbbbf" "$(head -c 3 "$log_file" | od -An -tx1 | tr -d ' \n')"
 e2e_check_eq "and holds it once" 1 "$(grep -c $'\xEF\xBB\xBF' "$log_file")"
 e2e_check_eq "the three runs' exit codes, in order" "0|0|0" \
-  "$(tr -d '\r' <"$log_file" | sed -n 's/^.\{24\}exit code \([0-9]*\)$/\1/p' | paste -sd '|')"
+  "$(e2e_log_texts "$log_file" | sed -n 's/^exit code \([0-9]*\)$/\1/p' | paste -sd '|')"
 e2e_end

@@ -23,7 +23,7 @@ e2e_print_file "tamsel's log" "$log_file"
 # process caught while it is being made or ending may not be openable: it
 # is then listed by id with the error, as the log promises; at least one
 # line names the old uninstaller or its copy by path.
-still_running=$(tr -d '\r' <"$log_file" | sed -n 's/^.\{24\}still running: //p')
+still_running=$(e2e_log_texts "$log_file" | sed -n 's/^still running: //p')
 e2e_check "the log lists what still ran" test -n "$still_running"
 by_path='^process [0-9]+ "(C:\\Program Files\\Quarbelt\\uninstall\.exe|C:\\users\\[^\\]+\\Temp\\~nsu[^\\]*\.tmp\\[^\\]+\.exe)"$'
 by_id='^process [0-9]+, its program not known \(error [0-9]+\)$'

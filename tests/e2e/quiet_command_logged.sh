@@ -55,5 +55,5 @@ e2e_key alt+F4
 e2e_wait_exit
 e2e_check_eq "closed otherwise: exit code 4" 4 "$E2E_EXIT"
 e2e_check_eq "the log ends with exit code 4" "exit code 4" \
-  "$(tail -n 1 "$WINEPREFIX/drive_c/e2e/closed.log" | tr -d '\r' | cut -c25-)"
+  "$(e2e_log_texts "$WINEPREFIX/drive_c/e2e/closed.log" | tail -n 1)"
 e2e_end

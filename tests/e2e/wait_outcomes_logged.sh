@@ -6,9 +6,11 @@
 # before the copy ends; the copy still finishes afterwards. The log keeps
 # the first run's lines and adds the second's, every line stamped, with
 # CRLF line ends; the first run made it, so it alone wrote the byte order
-# mark at its start.
+# mark at its start. Both run in Nepal's time zone, 5:45 ahead of UTC
+# (Wine takes the zone from TZ): every stamp says so.
 source "$(dirname "$0")/lib.sh"
 e2e_begin wait_outcomes_logged
+export TZ=Asia/Kathmandu
 
 uninstaller='C:\Quarbelt\uninstall.exe'
 log_switch='/log=C:\My Logs\tamsel run.log'
@@ -51,12 +53,18 @@ tail -c +4 "$log_file" >"$lines_file"
 # shellcheck disable=SC2016  # $1 is the inner shell's
 e2e_check "every line ends with CR LF" bash -c '! grep -qv $'"'"'\r$'"'"' "$1"' _ "$lines_file"
 # shellcheck disable=SC2016  # $1 is the inner shell's
-e2e_check "every line begins with a time stamp" \
-  bash -c '! grep -qvE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} " "$1"' _ "$lines_file"
+e2e_check "every line begins with a time stamp, its offset from UTC and the process id" \
+  bash -c '! grep -qvE "^$2" "$1"' _ "$lines_file" "$E2E_LOG_STAMP"
+e2e_check_eq "every stamp has the zone's offset" "$(wc -l <"$lines_file")" \
+  "$(grep -cE '^[0-9-]{10} [0-9:.]{12} \+05:45 \[pid ' "$lines_file")"
 # Wine hands the program its own path in quotes.
 e2e_check_eq "two runs, each naming its command line" \
   "\"C:\\setup\\tamsel.exe\" /silent /wait \"$log_switch\"|\"C:\\setup\\tamsel.exe\" /wait=2 \"$log_switch\"" \
-  "$(tr -d '\r' <"$lines_file" | sed -n 's/^.\{24\}tamsel [0-9.]*, command line: //p' | paste -sd '|')"
+  "$(e2e_log_texts "$lines_file" | sed -n 's/^tamsel [0-9.]*, command line: //p' | paste -sd '|')"
+# One process id through each run's lines, another for the second run.
+pids=$(tr -d '\r' <"$lines_file" | sed -nE 's/^[^[]*\[pid ([0-9]+)\] .*/\1/p')
+e2e_check_eq "each run's lines carry its process id, two runs two ids" "2 2" \
+  "$(uniq <<<"$pids" | wc -l) $(sort -u <<<"$pids" | wc -l)"
 e2e_check_eq "the runs' exit codes, in order" "6|7" \
-  "$(tr -d '\r' <"$log_file" | sed -n 's/^.\{24\}exit code \([0-9]*\)$/\1/p' | paste -sd '|')"
+  "$(e2e_log_texts "$log_file" | sed -n 's/^exit code \([0-9]*\)$/\1/p' | paste -sd '|')"
 e2e_end

@@ -33,5 +33,7 @@ foreach(line IN LISTS lines)
 endforeach()
 
 if(unexpected)
-  message(FATAL_ERROR "${EXE} imports from DLLs outside ${ALLOWED}: ${unexpected}")
+  list(JOIN unexpected ", " unexpected)
+  list(JOIN allowed ", " allowed)
+  message(FATAL_ERROR "${EXE} imports from DLLs outside those allowed: ${unexpected} (allowed: ${allowed})")
 endif()

@@ -1,6 +1,7 @@
 // Makes the C++ runtime fail in the way its one argument names, linked with
 // the program's own src/window/runtime_failure.cpp and built as the program
-// is: every way ends with exit code 9 at once, except an allocation that
+// is (a window program linked with -municode, here starting at wmain):
+// every way ends with exit code 9 at once, except an allocation that
 // may fail (nothrow), which answers null and lets this end with 0.
 // "last-words" fails as "new" does, after asking for last words that end
 // the program themselves with ten more than the code they are given: 19
@@ -10,7 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
+#include <cwchar>
 #include <exception>
 #include <memory>
 #include <new>
@@ -49,25 +50,25 @@ int Use(const void* memory) {
   return kept != nullptr ? 1 : 0;
 }
 
-int Fail(const char* way) {
-  const auto is = [way](const char* name) { return std::strcmp(way, name) == 0; };
-  if (is("new")) return Use(::operator new(hugeSize));
-  if (is("new[]")) return Use(new char[hugeSize]);
-  if (is("nothrow")) return Use(new (std::nothrow) char[hugeSize]);
-  if (is("allocator")) return Use(std::allocator<int>().allocate(hugeSize / sizeof(int) + 1));
-  if (is("allocator-overflow")) return Use(std::allocator<int>().allocate(hugeSize));
-  if (is("string-length")) {
+int Fail(const wchar_t* way) {
+  const auto is = [way](const wchar_t* name) { return std::wcscmp(way, name) == 0; };
+  if (is(L"new")) return Use(::operator new(hugeSize));
+  if (is(L"new[]")) return Use(new char[hugeSize]);
+  if (is(L"nothrow")) return Use(new (std::nothrow) char[hugeSize]);
+  if (is(L"allocator")) return Use(std::allocator<int>().allocate(hugeSize / sizeof(int) + 1));
+  if (is(L"allocator-overflow")) return Use(std::allocator<int>().allocate(hugeSize));
+  if (is(L"string-length")) {
     std::string text;
     text.reserve(text.max_size() + one);
     return Use(text.data());
   }
-  if (is("string-from-null")) return Use(std::string(nullText).data());
-  if (is("vector-at")) return std::vector<int>(1).at(one);
-  if (is("pure-virtual")) {
+  if (is(L"string-from-null")) return Use(std::string(nullText).data());
+  if (is(L"vector-at")) return std::vector<int>(1).at(one);
+  if (is(L"pure-virtual")) {
     Derived derived;
     return 1;
   }
-  if (is("terminate")) std::terminate();
+  if (is(L"terminate")) std::terminate();
   return 2;  // an unknown way
 }
 
@@ -77,11 +78,11 @@ namespace {
 void EndWithTenMore(unsigned exitCode) { ::ExitProcess(exitCode + 10); }
 }  // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
   if (argc != 2) return 2;
-  if (std::strcmp(argv[1], "last-words") == 0) {
+  if (std::wcscmp(argv[1], L"last-words") == 0) {
     tamsel::SetRuntimeFailureLastWords(&EndWithTenMore);
-    return Fail("new");
+    return Fail(L"new");
   }
   return Fail(argv[1]);
 }

@@ -55,6 +55,45 @@ const FolderCase kFolderCases[] = {
     {"a drive's root is never one", "\"C:\\unins.exe\"", "D:\\", [](auto& m) { m.AddFile("C:\\unins.exe"); }, {}},
     {"nor a folder that holds the Windows folder", "\"C:\\Quarbelt\\unins.exe\"", "c:\\windows\\..",
      [](auto& m) { m.AddFile("C:\\Quarbelt\\unins.exe"); }, {"C:\\Quarbelt", "c:\\windows\\.."}},
+    {"a folder that holds a Windows folder deeper down", "\"C:\\Quarbelt\\unins.exe\"", "c:\\os\\",
+     [](auto& m) {
+       m.SetWindowsDirectory("C:\\OS\\WINDOWS");
+       m.AddFile("C:\\Quarbelt\\unins.exe");
+     },
+     {"C:\\Quarbelt"}},
+    {"a folder of four characters is one", "\"C:\\gone\\unins.exe\"", "D:\\Q\\", [](auto&) {}, {"D:\\Q"}},
+    // The Windows and system folders are shared whatever PATH holds.
+    {"program in the Windows folder, PATH without it", "C:\\WINDOWS\\ST6UNST.EXE -n C:\\Quarbelt\\ST6UNST.LOG",
+     "",
+     [](auto& m) {
+       m.SetPath("C:\\Tools");
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("C:\\Quarbelt\\ST6UNST.LOG");
+     },
+     {"C:\\Quarbelt"}},
+    {"program in the system folder, PATH empty", "C:\\WINDOWS\\system32\\ST6UNST.EXE -n C:\\Quarbelt\\ST6UNST.LOG",
+     "",
+     [](auto& m) {
+       m.SetPath("");
+       m.AddFile("C:\\WINDOWS\\system32\\ST6UNST.EXE");
+       m.AddFile("C:\\Quarbelt\\ST6UNST.LOG");
+     },
+     {"C:\\Quarbelt"}},
+    // Which arguments name a file by its full path.
+    {"a log on a network share", "C:\\WINDOWS\\ST6UNST.EXE -n \\\\server\\apps\\Quarbelt\\ST6UNST.LOG", "",
+     [](auto& m) {
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("\\\\server\\apps\\Quarbelt\\ST6UNST.LOG");
+     },
+     {"\\\\server\\apps\\Quarbelt"}},
+    {"a log named from the current folder is not one", "C:\\WINDOWS\\ST6UNST.EXE -n Quarbelt\\ST6UNST.LOG", "",
+     [](auto& m) {
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("C:\\Setup\\Quarbelt\\ST6UNST.LOG");
+     },
+     {}},
+    {"an argument of two characters, a drive", "C:\\WINDOWS\\ST6UNST.EXE -n C:", "",
+     [](auto& m) { m.AddFile("C:\\WINDOWS\\ST6UNST.EXE"); }, {}},
 };
 
 TEST(PreviousVersionFoldersTest, FoldersOfTheCommandAndTheEntry) {
@@ -193,12 +232,54 @@ TEST(CloseProgramsTest, SilentAsksWaitsAndEndsWith12WhenOneStillRuns) {
     // 12: nothing started or changed, the shortcut kept.
     EXPECT_EQ(m.FileExists(kShortcut), !started);
     EXPECT_EQ(m.DumpRegistry(), registryBefore);
+    // Without a window the closing step leaves its caption and button alone.
+    EXPECT_EQ(program.form.events, std::vector<std::string>{"end"});
     const std::string log = m.FileContent(kLogPath);
     if (!started) {
       EXPECT_EQ(LogLinesBeginningWith(log, "still running: process ").size(),
                 static_cast<std::size_t>(std::count(c.stillRunning.begin(), c.stillRunning.end(), true)));
       EXPECT_EQ(LogLinesBeginningWith(log, "exit code 12").size(), 1u);
     }
+  }
+}
+
+// The log of the closing step: each program found, each ask and its
+// answer, the wait with its limit, and which closed.
+TEST(CloseProgramsTest, LogsEachAskTheWaitAndWhichClosed) {
+  const struct {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    Answer answer;
+    const char* asked;  // the end of the ask's line
+    const char* wait;
+    const char* after;  // the line's head after the wait
+  } cases[] = {
+      {"agrees", {"/silent"}, Answer::Agrees, " to close: it agreed", "waiting for them to close, at most 30 s",
+       "closed: process "},
+      {"refuses", {"/silent", "/close-wait=7"}, Answer::Refuses, " to close: it refused or did not answer",
+       "waiting for them to close, at most 7 s", "still running: process "},
+      {"hangs", {"/silent", "/close-wait=86400"}, Answer::Hangs, " to close: it refused or did not answer",
+       "waiting for them to close, at most 86400 s", "still running: process "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    const std::string id = std::to_string(m.AddRunningProgram({.imagePath = kQuarbeltExe, .answer = c.answer}));
+    Program program(m, ParseLogged(c.arguments));
+    program.Run();
+    std::vector<std::string> lines;
+    for (const std::string& line : LogLinesBeginningWith(m.FileContent(kLogPath), "")) {
+      for (const char* head : {"running: ", "asked ", "waiting for them", "closed: ", "still running: "}) {
+        if (line.starts_with(head)) {
+          lines.push_back(line);
+          break;
+        }
+      }
+    }
+    const std::string named = id + " \"" + kQuarbeltExe + "\"";
+    EXPECT_EQ(lines, (std::vector<std::string>{"running: process " + named + ", with a window",
+                                               "asked process " + named + c.asked, c.wait, c.after + named}));
   }
 }
 

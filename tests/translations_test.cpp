@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +166,49 @@ TEST(TranslationsTest, TheCompactFormIsReadByTheTextsNames) {
   EXPECT_EQ(languages[0].Text(TextId::kFirst), English().Text(TextId::kFirst));
   EXPECT_EQ(languages[1].Text(TextId::kTitle), "Désinstaller Quarbelt");
   EXPECT_EQ(languages[1].ids, "1036");
+}
+
+// The character set is decimal digits, at most five; a language whose
+// field is anything else ends the table there.
+TEST(TranslationsTest, TheCharacterSetIsUpToFiveDecimalDigits) {
+  const struct {
+    const char* field;
+    bool read;
+    unsigned charset;
+  } cases[] = {
+      {"0", true, 0},        {"129", true, 129},   {"204", true, 204},   {"99999", true, 99999},
+      {"00238", true, 238},  {"", false, 0},       {"123456", false, 0}, {"000000", false, 0},
+      {"12a", false, 0},     {"-1", false, 0},     {"/", false, 0},      {":", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::vector<Language> languages =
+        ReadTranslations(Fields({"title", "", "de", "1031", c.field, "German", "Quarbelt entfernen"}));
+    ASSERT_EQ(languages.size(), c.read ? 1u : 0u);
+    if (c.read) {
+      EXPECT_EQ(languages[0].charset, c.charset);
+    }
+  }
+}
+
+// The title's font asks Windows for each language's own character set:
+// the values Windows gives them, written here, not read from the table.
+TEST(TranslationsTest, EachLanguageAsksForItsWindowsCharacterSet) {
+  constexpr unsigned kAnsi = 0, kShiftJis = 128, kGb2312 = 134, kRussian = 204, kEastEurope = 238;
+  const struct {
+    std::string_view tag;
+    unsigned charset;
+  } expected[] = {{"en", kAnsi},       {"de", kAnsi},       {"fr", kAnsi},       {"es", kAnsi},
+                  {"it", kAnsi},       {"pt-BR", kAnsi},    {"nl", kAnsi},       {"pl", kEastEurope},
+                  {"ru", kRussian},    {"ja", kShiftJis},   {"zh-CN", kGb2312}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.tag);
+    const auto& table = TranslationTable();
+    const auto language =
+        std::find_if(table.begin(), table.end(), [&](const Language& l) { return l.tag == e.tag; });
+    ASSERT_NE(language, table.end());
+    EXPECT_EQ(language->charset, e.charset);
+  }
 }
 
 }  // namespace

@@ -94,6 +94,44 @@ const FolderCase kFolderCases[] = {
      {}},
     {"an argument of two characters, a drive", "C:\\WINDOWS\\ST6UNST.EXE -n C:", "",
      [](auto& m) { m.AddFile("C:\\WINDOWS\\ST6UNST.EXE"); }, {}},
+    {"full paths of a missing file and of a folder are not", "C:\\WINDOWS\\ST6UNST.EXE C:\\Quarbelt\\gone.log C:\\Quarbelt\\Logs",
+     "",
+     [](auto& m) {
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("C:\\Quarbelt\\Logs", kFileAttributeDirectory);
+     },
+     {}},
+    {"a quoted argument, then an unquoted one",
+     "C:\\WINDOWS\\ST6UNST.EXE -n \"C:\\Program Files\\Quarbelt\\ST6UNST.LOG\" D:\\Data\\Quarbelt.ini", "",
+     [](auto& m) {
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("C:\\Program Files\\Quarbelt\\ST6UNST.LOG");
+       m.AddFile("D:\\Data\\Quarbelt.ini");
+     },
+     {"C:\\Program Files\\Quarbelt", "D:\\Data"}},
+    // The quoted program is one word, even when the text before its space
+    // names another file.
+    {"a quoted program in a folder of PATH, with a space", "\"C:\\Tools\\unins v2.exe\" C:\\Quarbelt\\x.log", "",
+     [](auto& m) {
+       m.SetPath("C:\\Tools");
+       m.AddFile("C:\\Tools\\unins");
+       m.AddFile("C:\\Tools\\unins v2.exe");
+       m.AddFile("C:\\Quarbelt\\x.log");
+     },
+     {"C:\\Quarbelt"}},
+    // Every folder of PATH is shared, not only its first.
+    {"program in the last of three folders of PATH", "unins.exe", "",
+     [](auto& m) {
+       m.SetPath("C:\\Tools;D:\\Bin;E:\\Util");
+       m.AddFile("E:\\Util\\unins.exe");
+     },
+     {}},
+    {"program in the second of three folders of PATH", "unins.exe", "",
+     [](auto& m) {
+       m.SetPath("C:\\Tools;D:\\Bin;E:\\Util");
+       m.AddFile("D:\\Bin\\unins.exe");
+     },
+     {}},
 };
 
 TEST(PreviousVersionFoldersTest, FoldersOfTheCommandAndTheEntry) {
@@ -117,6 +155,7 @@ TEST(PreviousVersionFoldersTest, InsideMeansBelowAWholeFolderNameWithCaseIgnored
       {"C:\\Program Files\\Quarbelt2\\x.exe", "C:\\Program Files\\Quarbelt", false},
       {"C:\\Program Files\\Quarbelt", "C:\\Program Files\\Quarbelt", false},
       {"C:\\Program Files\\Quarbelt\\", "C:\\Program Files\\Quarbelt", false},
+      {"C:\\Program Files\\Quarbelt\\q", "C:\\Program Files\\Quarbelt", true},
       {"C:\\Ωμέγα\\x.exe", "C:\\ΩΜΈΓΑ", true},
       {"D:\\Program Files\\Quarbelt\\quarbelt.exe", "C:\\Program Files\\Quarbelt", false},
       {"C:\\x.exe", "", false},
@@ -223,6 +262,11 @@ TEST(CloseProgramsTest, SilentAsksWaitsAndEndsWith12WhenOneStillRuns) {
       }
       if (message.message == kWmEndSession) {
         EXPECT_EQ(message.wParam, 1u);
+      } else {
+        EXPECT_EQ(message.wParam, 0u);
+      }
+      if (message.message == kWmClose) {
+        EXPECT_EQ(message.lParam, 0);
       }
     }
     EXPECT_EQ(sent, c.sent);
@@ -306,6 +350,30 @@ TEST(CloseProgramsTest, OwnProcessAndUnreadableOnesNeverCount) {
   program.Run();
   EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
   EXPECT_TRUE(m.SentMessages().empty());
+}
+
+// Without a folder of the previous version's own, no process is looked at.
+TEST(CloseProgramsTest, WithoutAFolderOfItsOwnTheProcessesAreNotListed) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetText(EntryKey(1), "UninstallString", "C:\\WINDOWS\\unins.exe /x");
+  m.AddFile("C:\\WINDOWS\\unins.exe");
+  m.FailRunningProcessListsWith(kErrorAccessDenied);
+  Program program(m, ParseLogged({"/silent"}));
+  program.Run();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
+  EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "ListRunningProcesses"), 0);
+  EXPECT_TRUE(LogLinesBeginningWith(m.FileContent(kLogPath), "running programs not known").empty());
+}
+
+// A process inside two of the folders (one holds the other) is one program.
+TEST(CloseProgramsTest, AProcessInsideTwoFoldersIsFoundOnce) {
+  SimulatedMachine m;
+  const std::uint32_t id = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\bin\\tray.exe"});
+  const RunningProcesses found = FindPreviousPrograms(m, {"C:\\Quarbelt", "C:\\Quarbelt\\bin"});
+  ASSERT_EQ(found.processes.size(), 1u);
+  EXPECT_EQ(found.processes[0].id, id);
+  EXPECT_EQ(found.processes[0].imagePath, "C:\\Quarbelt\\bin\\tray.exe");
 }
 
 TEST(CloseProgramsTest, AFailedListOfProcessesStartsAsBefore) {

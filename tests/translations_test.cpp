@@ -166,6 +166,15 @@ TEST(TranslationsTest, TheCompactFormIsReadByTheTextsNames) {
   EXPECT_EQ(languages[0].Text(TextId::kFirst), English().Text(TextId::kFirst));
   EXPECT_EQ(languages[1].Text(TextId::kTitle), "Désinstaller Quarbelt");
   EXPECT_EQ(languages[1].ids, "1036");
+  // A text this program does not know, after every one it knows, goes nowhere.
+  const std::string unknownLast = Fields(
+      {"title", "button", "future_text", "", "de", "1031", "0", "German", "Quarbelt entfernen", "&Weiter", "?"});
+  const std::vector<Language> later = ReadTranslations(unknownLast);
+  ASSERT_EQ(later.size(), 1u);
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    SCOPED_TRACE(kTextNames[i]);
+    EXPECT_EQ(later[0].texts[i], i == 0 ? "Quarbelt entfernen" : i == 1 ? "&Weiter" : English().texts[i]);
+  }
 }
 
 // The character set is decimal digits, at most five; a language whose
@@ -182,8 +191,8 @@ TEST(TranslationsTest, TheCharacterSetIsUpToFiveDecimalDigits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    const std::vector<Language> languages =
-        ReadTranslations(Fields({"title", "", "de", "1031", c.field, "German", "Quarbelt entfernen"}));
+    const std::string bytes = Fields({"title", "", "de", "1031", c.field, "German", "Quarbelt entfernen"});
+    const std::vector<Language> languages = ReadTranslations(bytes);
     ASSERT_EQ(languages.size(), c.read ? 1u : 0u);
     if (c.read) {
       EXPECT_EQ(languages[0].charset, c.charset);

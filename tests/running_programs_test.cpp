@@ -181,6 +181,10 @@ TEST(PreviousVersionFoldersTest, NamesShownAreCutAtFortyCharactersBetweenWholeNa
       {{"quarbelt.exe"}, "quarbelt.exe"},
       {{"quarbelt.exe", "qbtray.exe"}, "quarbelt.exe, qbtray.exe"},
       {{forty}, forty},
+      // Forty characters exactly with the separator: still shown whole.
+      {{"quarbelt.exe", std::string(22, 'q') + ".exe"}, "quarbelt.exe, " + std::string(22, 'q') + ".exe"},
+      // One more, counting the separator's two characters: cut.
+      {{"quarbelt.exe", std::string(23, 'q') + ".exe"}, "quarbelt.exe, ..."},
       {{"quarbelt.exe", "qbtray.exe", "qbhelper-with-a-long-name.exe"}, "quarbelt.exe, qbtray.exe, ..."},
       {{forty + "b", "qbtray.exe"}, std::string(37, 'a') + "..."},
       {{"Ωμέγα-" + std::string(34, 'x')}, "Ωμέγα-" + std::string(34, 'x')},

@@ -148,6 +148,11 @@ TEST(TranslationsTest, TheCompactFormIsReadByTheTextsNames) {
       {"the last field without its NUL", twoTexts.substr(0, twoTexts.size() - 1), {"de"}},
       {"cut inside the second language's head", twoTexts.substr(0, twoTexts.find("1036")), {"de"}},
       {"names without their end", Fields({"title", "button"}), {}},
+      // With no text to read, a language is its head alone: cut inside it,
+      // it is not one.
+      {"no texts, whole", Fields({"", "de", "1031", "0", "German"}), {"de"}},
+      {"no texts, cut after the ids", Fields({"", "de", "1031"}), {}},
+      {"no texts, cut after the character set", Fields({"", "de", "1031", "0"}), {}},
       {"empty", "", {}},
       {"a character set that is no number", Fields({"title", "", "de", "1031", "x", "German", "Quarbelt entfernen"}), {}},
       {"an empty tag", Fields({"title", "", "", "1031", "0", "German", "Quarbelt entfernen"}), {}},
@@ -166,6 +171,8 @@ TEST(TranslationsTest, TheCompactFormIsReadByTheTextsNames) {
   EXPECT_EQ(languages[0].Text(TextId::kFirst), English().Text(TextId::kFirst));
   EXPECT_EQ(languages[1].Text(TextId::kTitle), "Désinstaller Quarbelt");
   EXPECT_EQ(languages[1].ids, "1036");
+  EXPECT_EQ(languages[0].name, "German");
+  EXPECT_EQ(languages[1].name, "French");
   // A text this program does not know, after every one it knows, goes nowhere.
   const std::string unknownLast = Fields(
       {"title", "button", "future_text", "", "de", "1031", "0", "German", "Quarbelt entfernen", "&Weiter", "?"});

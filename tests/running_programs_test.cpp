@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "removal/previous_programs.h"
+#include "removal/running_programs.h"
 #include "program_fixture.h"
 #include "translation_table.h"
 
@@ -195,6 +196,7 @@ TEST(PreviousVersionFoldersTest, NamesShownAreCutAtFortyCharactersBetweenWholeNa
     EXPECT_EQ(ProgramNames(programs(c.names)), c.shown);
   }
   EXPECT_EQ(WithProgramNames("a:\n{programs}\nb", "x.exe, y.exe"), "a:\nx.exe, y.exe\nb");
+  EXPECT_EQ(WithProgramNames("a:\nb", "x.exe"), "a:\nb");
 }
 
 // --- Asking and waiting -----------------------------------------------------
@@ -378,6 +380,24 @@ TEST(CloseProgramsTest, AProcessInsideTwoFoldersIsFoundOnce) {
   ASSERT_EQ(found.processes.size(), 1u);
   EXPECT_EQ(found.processes[0].id, id);
   EXPECT_EQ(found.processes[0].imagePath, "C:\\Quarbelt\\bin\\tray.exe");
+}
+
+// Each look starts afresh: a program found by an earlier one that has
+// closed since is not kept.
+TEST(CloseProgramsTest, EachFindForgetsWhatAnEarlierOneFound) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  const std::uint32_t id = m.AddRunningProgram({kQuarbeltExe});
+  Program program(m, Parse({}));
+  RunningPrograms running(m, program.mod.Log, program.mod.Switches);
+  const FoundEntry entry(program.mod, "ST5UNST #1");
+  const std::string command = "\"" + kUninstaller + "\" /u";
+  EXPECT_TRUE(running.Find(entry, command));
+  EXPECT_FALSE(running.Empty());
+  m.SendMessageTimeoutW(m.ListProcessWindows(id).at(0), kWmClose, 0, 0, 0, 0);
+  ASSERT_FALSE(m.ProcessRunning(id));
+  EXPECT_FALSE(running.Find(entry, command));
+  EXPECT_TRUE(running.Empty());
 }
 
 TEST(CloseProgramsTest, AFailedListOfProcessesStartsAsBefore) {

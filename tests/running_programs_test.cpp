@@ -127,6 +127,13 @@ const FolderCase kFolderCases[] = {
        m.AddFile("E:\\Util\\unins.exe");
      },
      {}},
+    {"a relative folder of PATH named with its backslash", "Q\\unins.exe C:\\Quarbelt\\x.log", "",
+     [](auto& m) {
+       m.SetPath("Q\\");
+       m.AddFile("C:\\Setup\\Q\\unins.exe");
+       m.AddFile("C:\\Quarbelt\\x.log");
+     },
+     {"C:\\Quarbelt"}},
     {"program in the second of three folders of PATH", "unins.exe", "",
      [](auto& m) {
        m.SetPath("C:\\Tools;D:\\Bin;E:\\Util");

@@ -88,10 +88,15 @@ target_compile_options(tamsel_core PRIVATE ${tamsel_product_compile_options})
 # after each link tests/build/check_no_pseudo_relocations.cmake reads the
 # list's size in the link map; when it is not empty it deletes the program
 # and the build fails.
+#
+# The link-time optimisation runs as one partition: split in two, GCC 12's
+# dead-store pass fails inside itself on a constructor that the split made
+# private to one part ("internal compiler error: in binds_to_current_def_p"),
+# depending only on how the program's functions fall into the parts.
 function(tamsel_build_as_product target map)
   target_compile_options(${target} PRIVATE ${tamsel_product_compile_options})
   target_link_options(${target} PRIVATE
-    -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -Oz
+    -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -flto-partition=one -Oz
     -Wl,--gc-sections -Wl,--no-insert-timestamp -s
     -Wl,-Map=${map})
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)

@@ -36,6 +36,7 @@ TEST(OptionsTest, AcceptedSpellingsAndValues) {
       {.arguments = {"/Wait=1"}, .wait = true, .waitSeconds = 1},
       {.arguments = {"/wait=86400"}, .wait = true, .waitSeconds = 86400},
       {.arguments = {"/wait=0600"}, .wait = true, .waitSeconds = 600},
+      {.arguments = {"/wait=9"}, .wait = true, .waitSeconds = 9},
       {.arguments = {"/wait=5", "/wait:5"}, .wait = true, .waitSeconds = 5},
       {.arguments = {"/wait", "/wait"}, .wait = true},
       {.arguments = {"/log=C:\\x.log"}, .logPath = "C:\\x.log"},
@@ -73,6 +74,9 @@ TEST(OptionsTest, AcceptedSpellingsAndValues) {
       {.arguments = {"/lang=1031"}, .language = "1031"},
       {.arguments = {"/lang=xx-unknown"}, .language = "xx-unknown"},
       {.arguments = {"/lang=de", "/lang=DE"}, .language = "de"},
+      // Every letter from A to Z folds, Z too.
+      {.arguments = {"/lang=zh-CN", "/lang=ZH-CN"}, .language = "zh-CN"},
+      {.arguments = {"/lang=AZ", "/lang=az"}, .language = "AZ"},
       {.arguments = {"/lang=1031", "/lang:1031"}, .language = "1031"},
       {.arguments = {"/silent", "/lang=ja"}, .silent = true, .language = "ja"},
   };
@@ -153,6 +157,8 @@ TEST(OptionsTest, EveryKindOfBadArgumentIsNamed) {
       {{"/lang:"}, "/lang:", false},
       {{"/lang=de", "/lang=fr"}, "/lang=fr", false},
       {{"/lang=1031", "/lang=de"}, "/lang=de", false},
+      {{"/lang=de", "/lang=d"}, "/lang=d", false},
+      {{"/lang=de", "/lang=he"}, "/lang=he", false},
       {{"/language=de"}, "/language=de", false},
       // The first bad argument is named; /silent counts wherever it stands.
       {{"/x", "/y"}, "/x", false},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "removal/previous_programs.h"
+#include "removal/running_programs.h"
 #include "program_fixture.h"
 #include "translation_table.h"
 
@@ -55,6 +56,90 @@ const FolderCase kFolderCases[] = {
     {"a drive's root is never one", "\"C:\\unins.exe\"", "D:\\", [](auto& m) { m.AddFile("C:\\unins.exe"); }, {}},
     {"nor a folder that holds the Windows folder", "\"C:\\Quarbelt\\unins.exe\"", "c:\\windows\\..",
      [](auto& m) { m.AddFile("C:\\Quarbelt\\unins.exe"); }, {"C:\\Quarbelt", "c:\\windows\\.."}},
+    {"a folder that holds a Windows folder deeper down", "\"C:\\Quarbelt\\unins.exe\"", "c:\\os\\",
+     [](auto& m) {
+       m.SetWindowsDirectory("C:\\OS\\WINDOWS");
+       m.AddFile("C:\\Quarbelt\\unins.exe");
+     },
+     {"C:\\Quarbelt"}},
+    {"a folder of four characters is one", "\"C:\\gone\\unins.exe\"", "D:\\Q\\", [](auto&) {}, {"D:\\Q"}},
+    // The Windows and system folders are shared whatever PATH holds.
+    {"program in the Windows folder, PATH without it", "C:\\WINDOWS\\ST6UNST.EXE -n C:\\Quarbelt\\ST6UNST.LOG",
+     "",
+     [](auto& m) {
+       m.SetPath("C:\\Tools");
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("C:\\Quarbelt\\ST6UNST.LOG");
+     },
+     {"C:\\Quarbelt"}},
+    {"program in the system folder, PATH empty", "C:\\WINDOWS\\system32\\ST6UNST.EXE -n C:\\Quarbelt\\ST6UNST.LOG",
+     "",
+     [](auto& m) {
+       m.SetPath("");
+       m.AddFile("C:\\WINDOWS\\system32\\ST6UNST.EXE");
+       m.AddFile("C:\\Quarbelt\\ST6UNST.LOG");
+     },
+     {"C:\\Quarbelt"}},
+    // Which arguments name a file by its full path.
+    {"a log on a network share", "C:\\WINDOWS\\ST6UNST.EXE -n \\\\server\\apps\\Quarbelt\\ST6UNST.LOG", "",
+     [](auto& m) {
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("\\\\server\\apps\\Quarbelt\\ST6UNST.LOG");
+     },
+     {"\\\\server\\apps\\Quarbelt"}},
+    {"a log named from the current folder is not one", "C:\\WINDOWS\\ST6UNST.EXE -n Quarbelt\\ST6UNST.LOG", "",
+     [](auto& m) {
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("C:\\Setup\\Quarbelt\\ST6UNST.LOG");
+     },
+     {}},
+    {"an argument of two characters, a drive", "C:\\WINDOWS\\ST6UNST.EXE -n C:", "",
+     [](auto& m) { m.AddFile("C:\\WINDOWS\\ST6UNST.EXE"); }, {}},
+    {"full paths of a missing file and of a folder are not", "C:\\WINDOWS\\ST6UNST.EXE C:\\Quarbelt\\gone.log C:\\Quarbelt\\Logs",
+     "",
+     [](auto& m) {
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("C:\\Quarbelt\\Logs", kFileAttributeDirectory);
+     },
+     {}},
+    {"a quoted argument, then an unquoted one",
+     "C:\\WINDOWS\\ST6UNST.EXE -n \"C:\\Program Files\\Quarbelt\\ST6UNST.LOG\" D:\\Data\\Quarbelt.ini", "",
+     [](auto& m) {
+       m.AddFile("C:\\WINDOWS\\ST6UNST.EXE");
+       m.AddFile("C:\\Program Files\\Quarbelt\\ST6UNST.LOG");
+       m.AddFile("D:\\Data\\Quarbelt.ini");
+     },
+     {"C:\\Program Files\\Quarbelt", "D:\\Data"}},
+    // The quoted program is one word, even when the text before its space
+    // names another file.
+    {"a quoted program in a folder of PATH, with a space", "\"C:\\Tools\\unins v2.exe\" C:\\Quarbelt\\x.log", "",
+     [](auto& m) {
+       m.SetPath("C:\\Tools");
+       m.AddFile("C:\\Tools\\unins");
+       m.AddFile("C:\\Tools\\unins v2.exe");
+       m.AddFile("C:\\Quarbelt\\x.log");
+     },
+     {"C:\\Quarbelt"}},
+    // Every folder of PATH is shared, not only its first.
+    {"program in the last of three folders of PATH", "unins.exe", "",
+     [](auto& m) {
+       m.SetPath("C:\\Tools;D:\\Bin;E:\\Util");
+       m.AddFile("E:\\Util\\unins.exe");
+     },
+     {}},
+    {"a relative folder of PATH named with its backslash", "Q\\unins.exe C:\\Quarbelt\\x.log", "",
+     [](auto& m) {
+       m.SetPath("Q\\");
+       m.AddFile("C:\\Setup\\Q\\unins.exe");
+       m.AddFile("C:\\Quarbelt\\x.log");
+     },
+     {"C:\\Quarbelt"}},
+    {"program in the second of three folders of PATH", "unins.exe", "",
+     [](auto& m) {
+       m.SetPath("C:\\Tools;D:\\Bin;E:\\Util");
+       m.AddFile("D:\\Bin\\unins.exe");
+     },
+     {}},
 };
 
 TEST(PreviousVersionFoldersTest, FoldersOfTheCommandAndTheEntry) {
@@ -78,6 +163,7 @@ TEST(PreviousVersionFoldersTest, InsideMeansBelowAWholeFolderNameWithCaseIgnored
       {"C:\\Program Files\\Quarbelt2\\x.exe", "C:\\Program Files\\Quarbelt", false},
       {"C:\\Program Files\\Quarbelt", "C:\\Program Files\\Quarbelt", false},
       {"C:\\Program Files\\Quarbelt\\", "C:\\Program Files\\Quarbelt", false},
+      {"C:\\Program Files\\Quarbelt\\q", "C:\\Program Files\\Quarbelt", true},
       {"C:\\Ωμέγα\\x.exe", "C:\\ΩΜΈΓΑ", true},
       {"D:\\Program Files\\Quarbelt\\quarbelt.exe", "C:\\Program Files\\Quarbelt", false},
       {"C:\\x.exe", "", false},
@@ -103,6 +189,10 @@ TEST(PreviousVersionFoldersTest, NamesShownAreCutAtFortyCharactersBetweenWholeNa
       {{"quarbelt.exe"}, "quarbelt.exe"},
       {{"quarbelt.exe", "qbtray.exe"}, "quarbelt.exe, qbtray.exe"},
       {{forty}, forty},
+      // Forty characters exactly with the separator: still shown whole.
+      {{"quarbelt.exe", std::string(22, 'q') + ".exe"}, "quarbelt.exe, " + std::string(22, 'q') + ".exe"},
+      // One more, counting the separator's two characters: cut.
+      {{"quarbelt.exe", std::string(23, 'q') + ".exe"}, "quarbelt.exe, ..."},
       {{"quarbelt.exe", "qbtray.exe", "qbhelper-with-a-long-name.exe"}, "quarbelt.exe, qbtray.exe, ..."},
       {{forty + "b", "qbtray.exe"}, std::string(37, 'a') + "..."},
       {{"Ωμέγα-" + std::string(34, 'x')}, "Ωμέγα-" + std::string(34, 'x')},
@@ -113,6 +203,7 @@ TEST(PreviousVersionFoldersTest, NamesShownAreCutAtFortyCharactersBetweenWholeNa
     EXPECT_EQ(ProgramNames(programs(c.names)), c.shown);
   }
   EXPECT_EQ(WithProgramNames("a:\n{programs}\nb", "x.exe, y.exe"), "a:\nx.exe, y.exe\nb");
+  EXPECT_EQ(WithProgramNames("a:\nb", "x.exe"), "a:\nb");
 }
 
 // --- Asking and waiting -----------------------------------------------------
@@ -179,6 +270,11 @@ TEST(CloseProgramsTest, SilentAsksWaitsAndEndsWith12WhenOneStillRuns) {
       }
       if (message.message == kWmEndSession) {
         EXPECT_EQ(message.wParam, 1u);
+      } else {
+        EXPECT_EQ(message.wParam, 0u);
+      }
+      if (message.message == kWmClose) {
+        EXPECT_EQ(message.lParam, 0);
       }
     }
     EXPECT_EQ(sent, c.sent);
@@ -188,12 +284,54 @@ TEST(CloseProgramsTest, SilentAsksWaitsAndEndsWith12WhenOneStillRuns) {
     // 12: nothing started or changed, the shortcut kept.
     EXPECT_EQ(m.FileExists(kShortcut), !started);
     EXPECT_EQ(m.DumpRegistry(), registryBefore);
+    // Without a window the closing step leaves its caption and button alone.
+    EXPECT_EQ(program.form.events, std::vector<std::string>{"end"});
     const std::string log = m.FileContent(kLogPath);
     if (!started) {
       EXPECT_EQ(LogLinesBeginningWith(log, "still running: process ").size(),
                 static_cast<std::size_t>(std::count(c.stillRunning.begin(), c.stillRunning.end(), true)));
       EXPECT_EQ(LogLinesBeginningWith(log, "exit code 12").size(), 1u);
     }
+  }
+}
+
+// The log of the closing step: each program found, each ask and its
+// answer, the wait with its limit, and which closed.
+TEST(CloseProgramsTest, LogsEachAskTheWaitAndWhichClosed) {
+  const struct {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    Answer answer;
+    const char* asked;  // the end of the ask's line
+    const char* wait;
+    const char* after;  // the line's head after the wait
+  } cases[] = {
+      {"agrees", {"/silent"}, Answer::Agrees, " to close: it agreed", "waiting for them to close, at most 30 s",
+       "closed: process "},
+      {"refuses", {"/silent", "/close-wait=7"}, Answer::Refuses, " to close: it refused or did not answer",
+       "waiting for them to close, at most 7 s", "still running: process "},
+      {"hangs", {"/silent", "/close-wait=86400"}, Answer::Hangs, " to close: it refused or did not answer",
+       "waiting for them to close, at most 86400 s", "still running: process "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    const std::string id = std::to_string(m.AddRunningProgram({.imagePath = kQuarbeltExe, .answer = c.answer}));
+    Program program(m, ParseLogged(c.arguments));
+    program.Run();
+    std::vector<std::string> lines;
+    for (const std::string& line : LogLinesBeginningWith(m.FileContent(kLogPath), "")) {
+      for (const char* head : {"running: ", "asked ", "waiting for them", "closed: ", "still running: "}) {
+        if (line.starts_with(head)) {
+          lines.push_back(line);
+          break;
+        }
+      }
+    }
+    const std::string named = id + " \"" + kQuarbeltExe + "\"";
+    EXPECT_EQ(lines, (std::vector<std::string>{"running: process " + named + ", with a window",
+                                               "asked process " + named + c.asked, c.wait, c.after + named}));
   }
 }
 
@@ -220,6 +358,48 @@ TEST(CloseProgramsTest, OwnProcessAndUnreadableOnesNeverCount) {
   program.Run();
   EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
   EXPECT_TRUE(m.SentMessages().empty());
+}
+
+// Without a folder of the previous version's own, no process is looked at.
+TEST(CloseProgramsTest, WithoutAFolderOfItsOwnTheProcessesAreNotListed) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetText(EntryKey(1), "UninstallString", "C:\\WINDOWS\\unins.exe /x");
+  m.AddFile("C:\\WINDOWS\\unins.exe");
+  m.FailRunningProcessListsWith(kErrorAccessDenied);
+  Program program(m, ParseLogged({"/silent"}));
+  program.Run();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
+  EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "ListRunningProcesses"), 0);
+  EXPECT_TRUE(LogLinesBeginningWith(m.FileContent(kLogPath), "running programs not known").empty());
+}
+
+// A process inside two of the folders (one holds the other) is one program.
+TEST(CloseProgramsTest, AProcessInsideTwoFoldersIsFoundOnce) {
+  SimulatedMachine m;
+  const std::uint32_t id = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\bin\\tray.exe"});
+  const RunningProcesses found = FindPreviousPrograms(m, {"C:\\Quarbelt", "C:\\Quarbelt\\bin"});
+  ASSERT_EQ(found.processes.size(), 1u);
+  EXPECT_EQ(found.processes[0].id, id);
+  EXPECT_EQ(found.processes[0].imagePath, "C:\\Quarbelt\\bin\\tray.exe");
+}
+
+// Each look starts afresh: a program found by an earlier one that has
+// closed since is not kept.
+TEST(CloseProgramsTest, EachFindForgetsWhatAnEarlierOneFound) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  const std::uint32_t id = m.AddRunningProgram({kQuarbeltExe});
+  Program program(m, Parse({}));
+  RunningPrograms running(m, program.mod.Log, program.mod.Switches);
+  const FoundEntry entry(program.mod, "ST5UNST #1");
+  const std::string command = "\"" + kUninstaller + "\" /u";
+  EXPECT_TRUE(running.Find(entry, command));
+  EXPECT_FALSE(running.Empty());
+  m.SendMessageTimeoutW(m.ListProcessWindows(id).at(0), kWmClose, 0, 0, 0, 0);
+  ASSERT_FALSE(m.ProcessRunning(id));
+  EXPECT_FALSE(running.Find(entry, command));
+  EXPECT_TRUE(running.Empty());
 }
 
 TEST(CloseProgramsTest, AFailedListOfProcessesStartsAsBefore) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,11 @@ TEST(TranslationsTest, TheCompactFormIsReadByTheTextsNames) {
       {"the last field without its NUL", twoTexts.substr(0, twoTexts.size() - 1), {"de"}},
       {"cut inside the second language's head", twoTexts.substr(0, twoTexts.find("1036")), {"de"}},
       {"names without their end", Fields({"title", "button"}), {}},
+      // With no text to read, a language is its head alone: cut inside it,
+      // it is not one.
+      {"no texts, whole", Fields({"", "de", "1031", "0", "German"}), {"de"}},
+      {"no texts, cut after the ids", Fields({"", "de", "1031"}), {}},
+      {"no texts, cut after the character set", Fields({"", "de", "1031", "0"}), {}},
       {"empty", "", {}},
       {"a character set that is no number", Fields({"title", "", "de", "1031", "x", "German", "Quarbelt entfernen"}), {}},
       {"an empty tag", Fields({"title", "", "", "1031", "0", "German", "Quarbelt entfernen"}), {}},
@@ -165,6 +171,60 @@ TEST(TranslationsTest, TheCompactFormIsReadByTheTextsNames) {
   EXPECT_EQ(languages[0].Text(TextId::kFirst), English().Text(TextId::kFirst));
   EXPECT_EQ(languages[1].Text(TextId::kTitle), "Désinstaller Quarbelt");
   EXPECT_EQ(languages[1].ids, "1036");
+  EXPECT_EQ(languages[0].name, "German");
+  EXPECT_EQ(languages[1].name, "French");
+  // A text this program does not know, after every one it knows, goes nowhere.
+  const std::string unknownLast = Fields(
+      {"title", "button", "future_text", "", "de", "1031", "0", "German", "Quarbelt entfernen", "&Weiter", "?"});
+  const std::vector<Language> later = ReadTranslations(unknownLast);
+  ASSERT_EQ(later.size(), 1u);
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    SCOPED_TRACE(kTextNames[i]);
+    EXPECT_EQ(later[0].texts[i], i == 0 ? "Quarbelt entfernen" : i == 1 ? "&Weiter" : English().texts[i]);
+  }
+}
+
+// The character set is decimal digits, at most five; a language whose
+// field is anything else ends the table there.
+TEST(TranslationsTest, TheCharacterSetIsUpToFiveDecimalDigits) {
+  const struct {
+    const char* field;
+    bool read;
+    unsigned charset;
+  } cases[] = {
+      {"0", true, 0},        {"129", true, 129},   {"204", true, 204},   {"99999", true, 99999},
+      {"00238", true, 238},  {"", false, 0},       {"123456", false, 0}, {"000000", false, 0},
+      {"12a", false, 0},     {"-1", false, 0},     {"/", false, 0},      {":", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::string bytes = Fields({"title", "", "de", "1031", c.field, "German", "Quarbelt entfernen"});
+    const std::vector<Language> languages = ReadTranslations(bytes);
+    ASSERT_EQ(languages.size(), c.read ? 1u : 0u);
+    if (c.read) {
+      EXPECT_EQ(languages[0].charset, c.charset);
+    }
+  }
+}
+
+// The title's font asks Windows for each language's own character set:
+// the values Windows gives them, written here, not read from the table.
+TEST(TranslationsTest, EachLanguageAsksForItsWindowsCharacterSet) {
+  constexpr unsigned kAnsi = 0, kShiftJis = 128, kGb2312 = 134, kRussian = 204, kEastEurope = 238;
+  const struct {
+    std::string_view tag;
+    unsigned charset;
+  } expected[] = {{"en", kAnsi},       {"de", kAnsi},       {"fr", kAnsi},       {"es", kAnsi},
+                  {"it", kAnsi},       {"pt-BR", kAnsi},    {"nl", kAnsi},       {"pl", kEastEurope},
+                  {"ru", kRussian},    {"ja", kShiftJis},   {"zh-CN", kGb2312}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.tag);
+    const auto& table = TranslationTable();
+    const auto language =
+        std::find_if(table.begin(), table.end(), [&](const Language& l) { return l.tag == e.tag; });
+    ASSERT_NE(language, table.end());
+    EXPECT_EQ(language->charset, e.charset);
+  }
 }
 
 }  // namespace

@@ -65,8 +65,10 @@ TEST_F(LauncherTest, StartsCommandAsStoredAndReportsWhetherItStarted) {
     ASSERT_EQ(m.ProcessStarts().size(), 1u);
     EXPECT_EQ(m.ProcessStarts()[0].commandLine, c.commandLine);
     EXPECT_EQ(m.ProcessStarts()[0].showCommand, kSwShowNormal);
-    // Started or not: the Uninstall key is closed and the shortcut is gone.
+    // Started or not: the Uninstall key is closed, its handle forgotten,
+    // and the shortcut is gone.
     EXPECT_TRUE(m.OpenKeys().empty());
+    EXPECT_EQ(program.frm.UninstallRootKey, 0u);
     EXPECT_FALSE(m.FileExists(kShortcut));
   }
 }
@@ -96,6 +98,12 @@ TEST_F(LauncherTest, StartedMeansCreateProcessWAnswered0) {
     Program program(m);
     ASSERT_EQ(program.frm.FindPreviousInstall(), "Found");
     EXPECT_EQ(program.RunFoundCommand().Started(), c.started);
+    // Without a log to tell, where a missing program was looked for is
+    // never asked.
+    const auto& calls = m.Calls();
+    const auto start = std::find(calls.begin(), calls.end(), "StartProgram");
+    EXPECT_EQ(std::count(start, calls.end(), "GetFileAttributesW"), 0);
+    EXPECT_EQ(std::count(start, calls.end(), "GetProgramFolders"), 0);
   }
 }
 

@@ -1240,21 +1240,28 @@ e2e_inno_new_installed() {
 # stops the setup with for tamsel's exit code CODE, as the example was
 # compiled: its first Result := '...' (or Result := NAME, NAME a constant
 # = '...') after the case label CODE and before the next label, with
-# Pascal's doubled quotes undone; nothing for a code that goes on.
+# Pascal's doubled quotes undone; nothing for a code that goes on. A label
+# names the codes as the example does, {#TAMSEL_EXIT_...} of the include
+# file beside it, or as numbers.
 e2e_guide_inno_message() {
   awk -v code="$1" '
     function unquoted(text) { gsub(/\x27\x27/, "\x27", text); return text }
-    match($0, /^[[:space:]]*[A-Za-z_][A-Za-z0-9_]* = \x27.*\x27;/) {
-      name = $0; sub(/^[[:space:]]*/, "", name); sub(/ = .*/, "", name)
-      text = $0; sub(/^[^\x27]*\x27/, "", text); sub(/\x27;[[:space:]]*$/, "", text)
+    FNR == NR { if ($1 == "#define" && $2 ~ /^TAMSEL_EXIT_/) number["{#" $2 "}"] = $3; next }
+    {
+      line = $0
+      for (name in number) { while ((at = index(line, name)) > 0) line = substr(line, 1, at - 1) number[name] substr(line, at + length(name)) }
+    }
+    match(line, /^[[:space:]]*[A-Za-z_][A-Za-z0-9_]* = \x27.*\x27;/) {
+      name = line; sub(/^[[:space:]]*/, "", name); sub(/ = .*/, "", name)
+      text = line; sub(/^[^\x27]*\x27/, "", text); sub(/\x27;[[:space:]]*$/, "", text)
       constant[name] = unquoted(text)
     }
-    { label = ($0 ~ /^[[:space:]]*[0-9]+(, [0-9]+)*:/) }
+    { label = (line ~ /^[[:space:]]*[0-9]+(, [0-9]+)*:/) }
     found && label { exit }
-    !found && label && $0 ~ "^[[:space:]]*([0-9]+, )*" code "(, [0-9]+)*:" { found = 1 }
-    found && match($0, /Result := \x27.*\x27;/) { print unquoted(substr($0, RSTART + 11, RLENGTH - 13)); exit }
-    found && match($0, /Result := [A-Za-z_][A-Za-z0-9_]*;/) { print constant[substr($0, RSTART + 10, RLENGTH - 11)]; exit }
-  ' "$E2E_INNO_SETUPS/guide_example.iss"
+    !found && label && line ~ "^[[:space:]]*([0-9]+, )*" code "(, [0-9]+)*:" { found = 1 }
+    found && match(line, /Result := \x27.*\x27;/) { print unquoted(substr(line, RSTART + 11, RLENGTH - 13)); exit }
+    found && match(line, /Result := [A-Za-z_][A-Za-z0-9_]*;/) { print constant[substr(line, RSTART + 10, RLENGTH - 11)]; exit }
+  ' "$E2E_INNO_SETUPS/tamsel_exit_codes.iss" "$E2E_INNO_SETUPS/guide_example.iss"
 }
 
 # ------------------------------------------- the previous version's program

@@ -15,7 +15,9 @@
 #   quarbelt-3.0-inno.exe   the new version: the Inno Setup example of
 #                           GUIDE_MD (docs/integration.md), taken out of the
 #                           Markdown now, with TAMSEL_EXE inside
-#   guide_example.iss       that example as it was taken out
+#   guide_example.iss       that example as it was taken out, and
+#   tamsel_exit_codes.iss   the exit codes' names it includes (from beside
+#                           TAMSEL_EXE)
 # Each file is made beside its place and renamed into it, so a scenario of
 # another run never sees half a setup. A compile that fails, or that says
 # anything as a warning or a hint, fails the whole.
@@ -64,6 +66,9 @@ printf 'Quarbelt 2.4 (stands in for the program)' >"$payload/quarbelt-2.4.txt"
 printf 'Quarbelt 3.0 (stands in for the program)' >"$payload/quarbelt-3.0.txt"
 printf '2.4' >"$payload/legacy.dat"
 cp "$tamsel" "$payload/tamsel.exe"
+# The exit codes' names, which ship beside tamsel.exe; the example
+# includes them from its own folder.
+cp "$(dirname "$tamsel")/tamsel_exit_codes.iss" "$work/"
 cp -r "$iscc_dir" "$work/iscc"
 
 e2e_copy_template "$WINEPREFIX" || { echo "no Wine prefix template at $E2E_TEMPLATE" >&2; exit 1; }
@@ -98,8 +103,8 @@ compile quarbelt-2.4-inno.exe quarbelt_old.iss "ENTRY=$old_entry" "PAYLOAD=$(win
 compile quarbelt-3.0-inno.exe quarbelt_new.iss "GUIDE_EXAMPLE=$(windows_path "$work/guide_example.iss")" \
   "PAYLOAD=$(windows_path "$payload")"
 
-for file in quarbelt-2.4-inno.exe quarbelt-3.0-inno.exe guide_example.iss; do
+for file in quarbelt-2.4-inno.exe quarbelt-3.0-inno.exe guide_example.iss tamsel_exit_codes.iss; do
   mv -f "$work/$file" "$out/$file"
 done
 printf 'Inno Setup setups in %s:\n' "$out"
-(cd "$out" && ls -l quarbelt-*-inno.exe guide_example.iss)
+(cd "$out" && ls -l quarbelt-*-inno.exe guide_example.iss tamsel_exit_codes.iss)

@@ -176,3 +176,42 @@ if(E2E_ARCH STREQUAL "win64")
     TIMEOUT ${E2E_SCENARIO_TIMEOUT}
     ENVIRONMENT "E2E_LOCALE=ja_JP.UTF-8;E2E_ACP=932;E2E_ARCH=${E2E_ARCH};TAMSEL_EXE=$<TARGET_FILE:tamsel>;E2E_TOOLS=${E2E_TOOLS_DIR};E2E_TEMPLATE=${E2E_TEMPLATE};E2E_WORK=${CMAKE_BINARY_DIR}/e2e;E2E_NSIS_SETUPS=${E2E_NSIS_SETUPS}")
 endif()
+
+# Real setups made with Inno Setup: its compiler ISCC.exe (the npm package
+# innosetup, which scripts/setup installs outside the source tree) and the
+# setups it makes are 32-bit programs, so only the 32-bit build runs them,
+# under its emulated Wine. ISCC builds them from tests/e2e/inno when the
+# tests run, the new version from the Inno Setup example of
+# docs/integration.md as the file stands then (3 to 5 s a compile there).
+if(E2E_ARCH STREQUAL "win32")
+  set(TAMSEL_INNOSETUP_DIR /var/cache/tamsel-innosetup/node_modules/innosetup/bin CACHE PATH
+      "the folder of Inno Setup's ISCC.exe (the npm package innosetup's bin folder)")
+  set(E2E_INNO_SETUPS ${CMAKE_BINARY_DIR}/e2e/inno)
+  set(E2E_INNO_ENVIRONMENT
+      "E2E_ARCH=${E2E_ARCH};TAMSEL_EXE=$<TARGET_FILE:tamsel>;E2E_TOOLS=${E2E_TOOLS_DIR};E2E_TEMPLATE=${E2E_TEMPLATE};E2E_WORK=${CMAKE_BINARY_DIR}/e2e;E2E_NSIS_SETUPS=${E2E_NSIS_SETUPS};E2E_INNO_SETUPS=${E2E_INNO_SETUPS}")
+  add_test(NAME e2e_inno_setups
+    COMMAND ${E2E_HOLD} bash ${E2E_DIR}/inno/make_setups.sh ${E2E_INNO_SETUPS} $<TARGET_FILE:tamsel>
+            ${CMAKE_SOURCE_DIR}/docs/integration.md ${TAMSEL_INNOSETUP_DIR})
+  set_tests_properties(e2e_inno_setups PROPERTIES
+    FIXTURES_SETUP e2e_inno_setups
+    FIXTURES_REQUIRED e2e_wine_prefix
+    LABELS e2e
+    TIMEOUT 600
+    ENVIRONMENT "${E2E_INNO_ENVIRONMENT}")
+  # The scenarios with those setups; the previous versions made with NSIS
+  # too.
+  set(E2E_INNO_SCENARIOS
+    inno_guide_example
+    inno_guide_running_program
+    inno_guide_restart
+    inno_previous_version
+  )
+  foreach(scenario IN LISTS E2E_INNO_SCENARIOS)
+    add_test(NAME e2e_${scenario} COMMAND ${E2E_HOLD} bash ${E2E_DIR}/${scenario}.sh)
+    set_tests_properties(e2e_${scenario} PROPERTIES
+      FIXTURES_REQUIRED "e2e_wine_prefix;e2e_nsis_setups;e2e_inno_setups"
+      LABELS e2e
+      TIMEOUT 900
+      ENVIRONMENT "${E2E_INNO_ENVIRONMENT}")
+  endforeach()
+endif()

@@ -821,6 +821,14 @@ e2e_windows_seen() {
   awk -F'\t' '{ printf "%s\"%s\" (%s)", (NR > 1 ? "; " : ""), $2, $3 }' "$E2E_DIR/windows.seen" 2>/dev/null
 }
 
+# e2e_windows_seen_with_area: the same, less the windows of one pixel: Wine
+# maps a window of no size as a 1x1 X window (the hidden main window of an
+# Inno setup's wizard process, which a /VERYSILENT run shows at no size),
+# and nobody sees it.
+e2e_windows_seen_with_area() {
+  awk -F'\t' '$3 !~ /-geometry 1x1[+-]/ { printf "%s\"%s\" (%s)", (n++ ? "; " : ""), $2, $3 }' "$E2E_DIR/windows.seen" 2>/dev/null
+}
+
 # e2e_window_seen REGEX: whether the watcher saw a window whose name matches.
 e2e_window_seen() { cut -f2 "$E2E_DIR/windows.seen" 2>/dev/null | grep -qE -- "$1"; }
 
@@ -1156,4 +1164,164 @@ e2e_run_watching_processes() {
   else
     e2e_pass "$description ($looks looks)"
   fi
+}
+
+# ------------------------------------------------------ Inno Setup setups
+
+# The setups that inno/make_setups.sh builds with Inno Setup's ISCC.exe
+# (32-bit programs: the win32 build's scenarios only), in E2E_INNO_SETUPS:
+# the previous version made with Inno Setup (quarbelt-2.4-inno.exe,
+# registered as "ST5UNST #5") and the new one from the guide's Inno Setup
+# example (quarbelt-3.0-inno.exe, registered as "Uninstall\Quarbelt_is1").
+# Both install in E2E_QUARBELT_DIR, as the NSIS ones do.
+readonly E2E_INNO_ENTRY=5
+readonly E2E_INNO_NEW_KEY="HKLM\\$E2E_UNINSTALL_KEY\\Quarbelt_is1"
+E2E_INNO_RUNS=0
+E2E_INNO_LOG=
+E2E_SETUP_PID=
+
+# _e2e_inno_prepare NAME: copies the setup NAME into C:\setup, and names a
+# new log for Inno's own record of the run: E2E_INNO_LOG on this machine,
+# _E2E_INNO_WINDOWS_LOG as Windows names it (for /LOG=).
+_E2E_INNO_WINDOWS_LOG=
+_e2e_inno_prepare() {
+  [[ -f "${E2E_INNO_SETUPS:-}/$1" ]] || e2e_die "no Inno setup $1 in ${E2E_INNO_SETUPS:-(E2E_INNO_SETUPS is not set)}"
+  cp "$E2E_INNO_SETUPS/$1" "$WINEPREFIX/drive_c/setup/$1"
+  E2E_INNO_RUNS=$((E2E_INNO_RUNS + 1))
+  E2E_INNO_LOG=$WINEPREFIX/drive_c/e2e/inno-$E2E_INNO_RUNS.log
+  _E2E_INNO_WINDOWS_LOG="C:\\e2e\\inno-$E2E_INNO_RUNS.log"
+}
+
+# e2e_run_inno_setup NAME ARGUMENTS...: runs the setup NAME of
+# E2E_INNO_SETUPS from C:\setup with these arguments and its own log, and
+# waits for it; its exit code is in E2E_SETUP_EXIT afterwards, its log in
+# E2E_INNO_LOG.
+e2e_run_inno_setup() {
+  local name=$1
+  shift
+  _e2e_inno_prepare "$name"
+  E2E_SETUP_EXIT=0
+  (cd "$WINEPREFIX/drive_c/setup" && e2e_wine "C:\\setup\\$name" "$@" "/LOG=$_E2E_INNO_WINDOWS_LOG") \
+    >>"$E2E_DIR/setup.log" 2>&1 || E2E_SETUP_EXIT=$?
+}
+
+# e2e_launch_inno_setup NAME ARGUMENTS...: the same in the background, for
+# a scenario that drives its wizard; E2E_SETUP_PID is its process.
+e2e_launch_inno_setup() {
+  local name=$1
+  shift
+  _e2e_inno_prepare "$name"
+  E2E_SETUP_EXIT=
+  (cd "$WINEPREFIX/drive_c/setup" && exec "${E2E_WINE[@]}" "C:\\setup\\$name" "$@" "/LOG=$_E2E_INNO_WINDOWS_LOG") \
+    </dev/null >>"$E2E_DIR/setup.log" 2>&1 &
+  E2E_SETUP_PID=$!
+}
+
+# e2e_wait_setup_exit SECONDS: waits for the setup of e2e_launch_inno_setup
+# to end; its exit code, or "running", is in E2E_SETUP_EXIT afterwards.
+e2e_wait_setup_exit() {
+  local deadline=$((SECONDS + $1)) status=0
+  while kill -0 "$E2E_SETUP_PID" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
+  if kill -0 "$E2E_SETUP_PID" 2>/dev/null; then
+    E2E_SETUP_EXIT=running
+    return
+  fi
+  wait "$E2E_SETUP_PID" || status=$?
+  E2E_SETUP_EXIT=$status
+  E2E_SETUP_PID=
+}
+
+# e2e_inno_new_installed: the new version's setup registered it.
+e2e_inno_new_installed() {
+  e2e_wine reg query "$E2E_INNO_NEW_KEY" /v DisplayName 2>/dev/null | tr -d '\r' | grep -q 'Quarbelt 3\.0$'
+}
+
+# e2e_guide_inno_message CODE: the message the guide's Inno Setup example
+# stops the setup with for tamsel's exit code CODE, as the example was
+# compiled: its first Result := '...' (or Result := NAME, NAME a constant
+# = '...') after the case label CODE and before the next label, with
+# Pascal's doubled quotes undone; nothing for a code that goes on. A label
+# names the codes as the example does, {#TAMSEL_EXIT_...} of the include
+# file beside it, or as numbers.
+e2e_guide_inno_message() {
+  awk -v code="$1" '
+    function unquoted(text) { gsub(/\x27\x27/, "\x27", text); return text }
+    FNR == NR { if ($1 == "#define" && $2 ~ /^TAMSEL_EXIT_/) number["{#" $2 "}"] = $3; next }
+    {
+      line = $0
+      for (name in number) { while ((at = index(line, name)) > 0) line = substr(line, 1, at - 1) number[name] substr(line, at + length(name)) }
+    }
+    match(line, /^[[:space:]]*[A-Za-z_][A-Za-z0-9_]* = \x27.*\x27;/) {
+      name = line; sub(/^[[:space:]]*/, "", name); sub(/ = .*/, "", name)
+      text = line; sub(/^[^\x27]*\x27/, "", text); sub(/\x27;[[:space:]]*$/, "", text)
+      constant[name] = unquoted(text)
+    }
+    { label = (line ~ /^[[:space:]]*[0-9]+(, [0-9]+)*:/) }
+    found && label { exit }
+    !found && label && line ~ "^[[:space:]]*([0-9]+, )*" code "(, [0-9]+)*:" { found = 1 }
+    found && match(line, /Result := \x27.*\x27;/) { print unquoted(substr(line, RSTART + 11, RLENGTH - 13)); exit }
+    found && match(line, /Result := [A-Za-z_][A-Za-z0-9_]*;/) { print constant[substr(line, RSTART + 10, RLENGTH - 11)]; exit }
+  ' "$E2E_INNO_SETUPS/tamsel_exit_codes.iss" "$E2E_INNO_SETUPS/guide_example.iss"
+}
+
+# ------------------------------------------- the previous version's program
+
+# quarbelt-2.4-tray.exe installs tray_program.exe as its program qbtray.exe;
+# it reports and waits in E2E_TRAY_STATE (see tray_program.cpp).
+readonly E2E_TRAY_STATE='C:\e2e\tray'
+readonly E2E_TRAY="$E2E_QUARBELT_DIR\\qbtray.exe"
+
+# e2e_start_tray [/refuse | /no-window]: starts qbtray.exe from the install
+# folder and waits until it holds its file.
+e2e_start_tray() {
+  local state
+  state=$(e2e_unix_path "$E2E_TRAY_STATE")
+  rm -rf "$state"
+  mkdir -p "$state"
+  ("${E2E_WINE[@]}" "$E2E_TRAY" "$E2E_TRAY_STATE" "$@") </dev/null >>"$E2E_DIR/tray.log" 2>&1 &
+  e2e_wait_until test -s "$state/running" || e2e_die "qbtray.exe did not report"
+  [[ "$(cat "$state/running")" == running* ]] || e2e_die "qbtray.exe: $(cat "$state/running")"
+  e2e_log "# $E2E_TRAY runs ($*)"
+}
+
+# e2e_tray_asked: what qbtray.exe answered when asked to close (agreed,
+# refused), empty when it was not asked.
+e2e_tray_asked() { cat "$(e2e_unix_path "$E2E_TRAY_STATE")/asked" 2>/dev/null; }
+e2e_tray_ended() { [[ -f "$(e2e_unix_path "$E2E_TRAY_STATE")/ended" ]]; }
+
+# e2e_release_tray: qbtray.exe lets go of its file and ends.
+e2e_release_tray() {
+  : >"$(e2e_unix_path "$E2E_TRAY_STATE")/release"
+  e2e_wait_until e2e_tray_ended || e2e_die "qbtray.exe did not end when let go"
+}
+
+# ------------------------------------------------- an Inno setup's wizard
+
+# The new version's wizard, as Inno Setup captions it.
+readonly E2E_INNO_WIZARD='Setup - Quarbelt version 3.0'
+
+# _e2e_wizard_child QUOTED_TEXT: the inspector's line of the wizard's
+# visible child whose text is exactly that, from a fresh look.
+_e2e_wizard_child() {
+  e2e_inspect "$E2E_INNO_WIZARD" >/dev/null || return 1
+  local line
+  while IFS= read -r line; do
+    [[ "$line" == child* && "$(e2e_field "$line" visible)" == 1 && "$(e2e_field "$line" text)" == "$1" ]] || continue
+    printf '%s' "$line"
+    return 0
+  done <"$E2E_DIR/inspect.txt"
+  return 1
+}
+
+# e2e_wizard_shows QUOTED_TEXT: the wizard shows a child with that text.
+e2e_wizard_shows() { _e2e_wizard_child "$1" >/dev/null; }
+
+# e2e_wizard_click QUOTED_TEXT: a mouse click on the centre of the
+# wizard's visible child with that text (a button, a radio button).
+e2e_wizard_click() {
+  local line x y w h
+  line=$(_e2e_wizard_child "$1") || e2e_die "the wizard shows no $1"
+  IFS=, read -r x y w h <<<"$(e2e_field "$line" rect)"
+  _e2e_pointer_to $((x + w / 2)) $((y + h / 2))
+  xdotool click 1
 }

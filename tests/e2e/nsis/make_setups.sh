@@ -50,8 +50,10 @@ awk '
   END { if (blocks != 1 || in_block) { printf "the NSIS section of the guide has %d fenced nsis blocks%s\n", blocks, (in_block ? ", one unclosed" : "") > "/dev/stderr"; exit 1 } }
 ' "$guide" >"$work/guide_example.nsh"
 
-# The example takes "tamsel.exe" from the folder makensis runs in.
+# The example takes "tamsel.exe" from the folder makensis runs in, and
+# includes the exit codes' names that ship beside it.
 cp "$tamsel" "$work/tamsel.exe"
+cp "$(dirname "$tamsel")/tamsel_exit_codes.nsh" "$work/"
 
 # makensis: warnings are errors; /NOCD keeps the folder it runs in as the
 # one relative paths start from.

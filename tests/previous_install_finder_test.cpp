@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "program_fixture.h"
 
@@ -75,6 +76,9 @@ TEST_F(ProgramTest, FinderReadsEntriesOneToHundredInOrder) {
   ASSERT_EQ(opened.size(), 101u);
   EXPECT_EQ(opened[0], kUninstallKey);
   for (int n = 1; n <= 100; ++n) EXPECT_EQ(opened[n], EntryKey(n));
+  // Each key is opened without options (0; REG_OPTION_OPEN_LINK would open
+  // a registry link itself instead of the key it leads to).
+  EXPECT_EQ(machine.OpenOptions(), std::vector<std::uint32_t>(101, 0));
 }
 
 TEST_F(ProgramTest, FinderStopsAtFirstMatch) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -405,6 +406,93 @@ TEST(RunLogTest, TheExitCodeLineKeepsAStampOfAnyWidth) {
 
 namespace tamsel::testing {
 namespace {
+
+// Bytes below 0x20 and 0x7F are written as \xNN with two upper-case hex
+// digits, in any piece of the line; the rest, UTF-8's bytes of more than
+// one byte included, as they are.
+TEST(RunLogTest, ControlBytesAreWrittenAsTheirHexDigits) {
+  using namespace std::string_view_literals;
+  const struct {
+    const char* name;
+    std::array<std::string_view, 4> pieces;  // the line's pieces; an empty one adds nothing
+    std::string text;
+  } cases[] = {
+      {"NUL", {"a\0b"sv}, "a\\x00b"},
+      {"0x01", {"\x01"}, "\\x01"},
+      {"tab", {"\t"}, "\\x09"},
+      {"line feed and carriage return", {"Two\nlines\r"}, "Two\\x0Alines\\x0D"},
+      {"escape, a letter digit in each place", {"\x1B"}, "\\x1B"},
+      {"0x10", {"\x10"}, "\\x10"},
+      {"0x1F, the last below space", {"\x1F"}, "\\x1F"},
+      {"space and tilde as they are", {" ~"}, " ~"},
+      {"DEL", {"\x7F"}, "\\x7F"},
+      {"UTF-8 of U+00A9 and U+FFFF as they are", {"\xC2\xA9 \xEF\xBF\xBF"}, "\xC2\xA9 \xEF\xBF\xBF"},
+      {"0x80 and 0xFF as they are", {"\x80\xFF"}, "\x80\xFF"},
+      {"in every piece", {"a\n", "", "\x1F" "b", "\x7F"}, "a\\x0A\\x1Fb\\x7F"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    m.SetLocalTime(kTime);
+    RunLog log(m);
+    log.Open(kLogPath);
+    log.Write({c.pieces[0], c.pieces[1], c.pieces[2], c.pieces[3]});
+    log.Close();
+    EXPECT_EQ(m.FileContent(kLogPath), NewLog({c.text}));
+  }
+}
+
+// A log opened again closes the file it had: its lines go to the new one.
+TEST(RunLogTest, OpenedAgainTheLogClosesItsEarlierFile) {
+  const std::string secondPath = "C:\\Setup Logs\\second.log";
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.SetLocalTime(kTime);
+  RunLog log(m);
+  log.Open(kLogPath);
+  log.Open(secondPath);
+  EXPECT_EQ(m.OpenLogs(), 1u);
+  log.Write("a line");
+  log.Close();
+  EXPECT_EQ(m.OpenLogs(), 0u);
+  EXPECT_EQ(m.FileContent(kLogPath), kByteOrderMark);
+  EXPECT_EQ(m.FileContent(secondPath), NewLog({"a line"}));
+}
+
+// A log that is not open writes nothing and asks the machine nothing, not
+// even the time: never opened, failed to open, or closed.
+TEST(RunLogTest, ALogThatIsNotOpenMakesNoCalls) {
+  const struct {
+    const char* name;
+    std::function<void(SimulatedMachine&, RunLog&)> arrange;
+  } cases[] = {
+      {"never opened", [](auto&, auto&) {}},
+      {"open refused",
+       [](auto& m, auto& log) {
+         m.FailLogOpensWith(kErrorAccessDenied);
+         log.Open(kLogPath);
+       }},
+      {"closed",
+       [](auto&, auto& log) {
+         log.Open(kLogPath);
+         log.Close();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    RunLog log(m);
+    c.arrange(m, log);
+    EXPECT_FALSE(log.IsOpen());
+    const std::size_t callsBefore = m.Calls().size();
+    log.Write("a line");
+    log.WriteExitCode(3);
+    log.Close();
+    EXPECT_EQ(m.Calls().size(), callsBefore);
+  }
+}
 
 TEST(RunLogTest, DecimalWritesEveryNumberAsToStringWould) {
   for (const std::uint32_t value : {0u, 7u, 10u, 33u, 1603u, 2147483648u, 4294967295u}) {

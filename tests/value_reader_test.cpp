@@ -43,6 +43,8 @@ TEST_F(FetchKeyValueTest, StatusAndValueByStoredData) {
       {"dword -1", kRegDword, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), 0, RegistryValue::Number(-1)},
       {"dword high bit", kRegDword, Bytes({0, 0, 0, 0x80}), 0, RegistryValue::Number(INT32_MIN)},
       {"dword of 2 bytes", kRegDword, Bytes({5, 1}), 0, RegistryValue::Number(261)},
+      {"dword of 3 bytes", kRegDword, Bytes({5, 1, 2}), 0, RegistryValue::Number(0x020105)},
+      {"dword of 5 bytes", kRegDword, Bytes({1, 2, 3, 4, 5}), kErrorMoreData, kUntouched},
       {"dword of 8 bytes", kRegDword, Bytes({1, 2, 3, 4, 5, 6, 7, 8}), kErrorMoreData, kUntouched},
       {"expand text", kRegExpandSz, std::string("%SystemRoot%\0", 13), -1, kUntouched},
       {"binary", kRegBinary, Bytes({1, 2}), -1, kUntouched},
@@ -130,6 +132,8 @@ TEST_F(ProgramTest, ReadMachineValueGivesValueOrEmptyAndClosesEveryKey) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(modTamsel.ReadMachineValue(c.path, "DisplayName"), c.value);
     EXPECT_TRUE(machine.OpenKeys().empty());
+    // Opened without options, as the key itself and not a link.
+    EXPECT_EQ(machine.OpenOptions().back(), 0u);
   }
 }
 

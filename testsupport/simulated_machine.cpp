@@ -244,7 +244,7 @@ std::vector<std::string> SimulatedMachine::OpenKeys() const {
 
 // --- Registry ----------------------------------------------------------------
 
-Status SimulatedMachine::RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t /*options*/,
+Status SimulatedMachine::RegOpenKeyExW(RegKey root, const char* subKey, std::uint32_t options,
                                        std::uint32_t samDesired, RegKey* result) {
   calls_.push_back("RegOpenKeyExW");
   if (result == nullptr) return kErrorInvalidParameter;
@@ -257,6 +257,7 @@ Status SimulatedMachine::RegOpenKeyExW(RegKey root, const char* subKey, std::uin
   }
   if (subKey != nullptr && *subKey != '\0') path += (path.empty() ? "" : "\\") + std::string(subKey);
   openedPaths_.push_back(path);
+  openOptions_.push_back(options);
 
   const Key* key = FindKey(path);
   if (key == nullptr) return kErrorFileNotFound;

@@ -283,6 +283,9 @@ class SimulatedMachine final : public WindowsApi {
   const std::vector<std::string>& RemoveFileCalls() const { return removeFileCalls_; }
   // Every path handed to RegOpenKeyExW, in order.
   const std::vector<std::string>& OpenedPaths() const { return openedPaths_; }
+  // The options handed with each of them (0, or REG_OPTION_OPEN_LINK to
+  // open a link itself); the machine opens every key alike.
+  const std::vector<std::uint32_t>& OpenOptions() const { return openOptions_; }
   // Every call made through the interface, by name, in order.
   const std::vector<std::string>& Calls() const { return calls_; }
   // The whole registry as text, every key with its values (one arranged to
@@ -445,6 +448,7 @@ class SimulatedMachine final : public WindowsApi {
   std::vector<WindowPosCall> windowPosCalls_;
   std::vector<std::string> removeFileCalls_;
   std::vector<std::string> openedPaths_;
+  std::vector<std::uint32_t> openOptions_;
   std::vector<std::string> calls_;
 
   // --- The previous version's running programs ---

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tamsel {
 namespace {
@@ -21,7 +22,7 @@ TEST(RegistryTextTest, DataBecomesUtf8AsFarAsTheSizeGoes) {
   for (const char letter : forty) fortyUnits += std::string{letter, '\0'};
   const struct {
     const char* name;
-    std::string bytes;  // what the buffer holds
+    std::string bytes;  // what the buffer holds, and no more
     std::size_t size;   // the data's size, at most bytes.size()
     std::string text;
   } cases[] = {
@@ -37,11 +38,16 @@ TEST(RegistryTextTest, DataBecomesUtf8AsFarAsTheSizeGoes) {
       {"a pair split by the value's end and an odd byte", "\x3D\xD8\x00\xDE"s, 3, kReplacement},
       {"a lone low surrogate", "\x00\xDC" "a\0"s, 4, kReplacement + "a"},
       {"past a block of ASCII units", fortyUnits + "\xA9\x03"s, 82, forty + "\xCE\xA9"},
+      {"a block of ASCII units ending the data", "\xA9\x03"s + fortyUnits.substr(0, 32), 34,
+       "\xCE\xA9" + forty.substr(0, 16)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_LE(c.size, c.bytes.size());
-    EXPECT_EQ(TextFromRegistry(c.bytes.data(), c.size), c.text);
+    // A buffer of exactly the bytes, as the value's reader makes it: a
+    // read past its end is an error under AddressSanitizer.
+    const std::vector<char> buffer(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(TextFromRegistry(buffer.data(), c.size), c.text);
   }
   EXPECT_EQ(TextFromRegistry(nullptr, 0), "");
 }

@@ -111,6 +111,18 @@ WaitResult ObservingApi::WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs
   return result;
 }
 
+WaitResult ObservingApi::WaitWatchedOrChange(ProcessWatch watch, std::uint32_t timeoutMs) {
+  calls_.push_back("WaitWatchedOrChange");
+  Require(watch != 0, "WaitWatchedOrChange: a watch that started");
+  Require(closedWatches_.empty(), "WaitWatchedOrChange: before the watch is closed");
+  const WaitResult result = machine_.WaitWatchedOrChange(watch, timeoutMs);
+  waits_.push_back(WaitSeen{watch, timeoutMs, result});
+  return result;
+}
+
+// The clock of a wait made of several: read as often as the wait likes.
+std::uint32_t ObservingApi::GetTickCount() { return machine_.GetTickCount(); }
+
 WatchedProcesses ObservingApi::ListWatchedProcesses(ProcessWatch watch) {
   logCalls_.push_back("ListWatchedProcesses");
   Require(watch != 0, "ListWatchedProcesses: a watch that started");
@@ -202,6 +214,18 @@ std::vector<std::uint32_t> ObservingApi::WaitForProcessesToEnd(const std::vector
 }
 
 std::uint32_t ObservingApi::GetCurrentProcessId() { return machine_.GetCurrentProcessId(); }
+
+std::vector<WindowHandle> ObservingApi::ListVisibleWindows(std::uint32_t processId) {
+  processCalls_.push_back("ListVisibleWindows");
+  return machine_.ListVisibleWindows(processId);
+}
+
+// --- The per-machine Startup folder ---
+
+FolderAnswer ObservingApi::GetCommonStartupFolder() {
+  calls_.push_back("GetCommonStartupFolder");
+  return machine_.GetCommonStartupFolder();
+}
 
 
 std::uint16_t ObservingApi::GetUserDefaultUILanguage() {

@@ -52,6 +52,7 @@ std::string DescribeWaitLimit(std::uint32_t seconds) {
     case WaitEnd::TimedOut:
       WriteWaitEnd(mod_.Log, "wait over: the time ran out while something still runs", result);
       break;
+    case WaitEnd::Changed:  // only a wait for a change answers it
     case WaitEnd::Failed:
       // Whether anything still runs is not known: as if the time ran out.
       WriteWaitEnd(mod_.Log, "wait failed (error " + Decimal(result.error) + "); taken as the time running out",

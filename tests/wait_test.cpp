@@ -158,7 +158,8 @@ TEST(WaitTest, WhileWaitingTheWindowSaysSoDisablesItsButtonAndLeavesTheTopmostBa
   ASSERT_NE(start, calls.end());
   const std::vector<std::string> after(start, calls.end());
   const std::vector<std::string> expected = {
-      "StartWatched",  "GetWindowsDirectoryW", "PlainFileExists",  "RemoveFile",    "SetWindowPos",
+      "StartWatched",  "GetWindowsDirectoryW", "PlainFileExists",  "RemoveFile",    "GetCommonStartupFolder",
+      "CompareStringOrdinal", "PlainFileExists", "SetWindowPos",
       "WaitWatched",   "RegOpenKeyExW",        "RegQueryValueExW", "RegCloseKey",   "RegOpenKeyExW",
       "RegCloseKey",   "CloseWatch"};
   EXPECT_EQ(after, expected);

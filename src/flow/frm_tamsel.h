@@ -105,7 +105,13 @@ class FrmTamsel {
   // The click's work once nothing of the previous version stands in the
   // way: starts the command, waits with /wait, and ends or tells why not.
   void StartFoundCommand();
+  // Deletes the autostart shortcut from the Startup folder under the
+  // Windows directory and from the per-machine Startup folder Windows
+  // names, when that is another; each is logged.
   void RemoveAutostartLink();
+  // Deletes folder's autostart shortcut when it is a plain file there
+  // (with /check only looks); a failed deletion is only logged.
+  void RemoveShortcutIn(const std::string& folder);
   // With /wait, after a successful start: waits for the uninstall command
   // and what it started, looks at the found entry again and, when it is
   // gone, at the work left for the restart, and answers the exit code (0,

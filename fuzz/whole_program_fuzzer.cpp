@@ -19,8 +19,8 @@
 #include "flow/options.h"
 #include "invariant.h"
 #include "observing_api.h"
-#include "platform/simulated_machine.h"
-#include "platform/recording_form.h"
+#include "testsupport/simulated_machine.h"
+#include "testsupport/recording_form.h"
 
 namespace tamsel::fuzz {
 namespace {

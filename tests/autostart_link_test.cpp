@@ -5,7 +5,6 @@
 #include <string>
 
 #include "program_fixture.h"
-#include "switched_program.h"
 
 namespace tamsel::testing {
 namespace {
@@ -32,10 +31,8 @@ TEST_F(ProgramTest, RemovesOnlyAPlainShortcut) {
     SimulatedMachine m;
     m.AddFile(kShortcut, c.attributes);
     m.AddFile("C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Other.lnk");
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    frm.RemoveAutostartLink();
+    Program program(m);
+    program.frm.RemoveAutostartLink();
     EXPECT_EQ(m.RemoveFileCalls().size(), c.removeAttempted ? 1u : 0u);
     EXPECT_EQ(m.FileExists(kShortcut), c.remains);
     EXPECT_TRUE(m.FileExists("C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Other.lnk"));
@@ -74,13 +71,11 @@ TEST_F(ProgramTest, ShortcutIsLookedForUnderTheWindowsDirectory) {
     SimulatedMachine m;
     c.arrange(m);
     m.AddFile(c.shortcut);
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    frm.RemoveAutostartLink();
+    Program program(m);
+    program.frm.RemoveAutostartLink();
     EXPECT_EQ(m.FileExists(c.shortcut), !c.removed);
     EXPECT_EQ(m.RemoveFileCalls().size(), c.removed ? 1u : 0u);
-    EXPECT_EQ(mod.WindowsDir, c.windowsDir);
+    EXPECT_EQ(program.mod.WindowsDir, c.windowsDir);
   }
 }
 
@@ -141,14 +136,14 @@ TEST(StartupFoldersTest, TheShortcutGoesFromBothFoldersEachLogged) {
     c.arrange(m);
     std::vector<std::string_view> arguments = c.arguments;
     arguments.push_back("/silent");
-    SwitchedProgram program(m, ParseLogged(arguments));
+    Program program(m, ParseLogged(arguments));
     program.Run();
 
     const std::string log = m.FileContent(kLogPath);
     EXPECT_EQ(LogLinesBeginningWith(log, "shortcut \""), c.lines) << log;
     EXPECT_EQ(m.FileExists(kShortcut), c.belowWindowsRemains);
     EXPECT_EQ(m.FileExists(kCommonShortcut), c.commonRemains);
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted}) << "the exit code stays";
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)}) << "the exit code stays";
     for (const std::string& removed : m.RemoveFileCalls()) {
       EXPECT_TRUE(removed == kShortcut || removed == kCommonShortcut) << removed;
     }
@@ -172,7 +167,7 @@ TEST(StartupFoldersTest, WhatIsNotLookedAtIsLogged) {
     SimulatedMachine m;
     ArrangeFound(m);
     c.arrange(m);
-    SwitchedProgram program(m, ParseLogged({"/silent"}));
+    Program program(m, ParseLogged({"/silent"}));
     program.Run();
     const std::string log = m.FileContent(kLogPath);
     EXPECT_EQ(LogLinesBeginningWith(log, c.line), std::vector<std::string>{c.line}) << log;
@@ -184,9 +179,9 @@ TEST(StartupFoldersTest, NotFoundTouchesNeitherFolder) {
   ArrangeFound(m);
   m.AddFile(kCommonShortcut);
   m.SetText(EntryKey(1), "DisplayName", "Other");
-  SwitchedProgram program(m, Parse({"/silent"}));
+  Program program(m, Parse({"/silent"}));
   program.Run();
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitNotFound});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kNotFound)});
   EXPECT_TRUE(m.FileExists(kShortcut));
   EXPECT_TRUE(m.FileExists(kCommonShortcut));
   EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "GetCommonStartupFolder"), 0);

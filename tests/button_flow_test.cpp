@@ -70,32 +70,29 @@ TEST(ButtonFlowTest, FirstClickThenSecondClick) {
     m.AddKey(kUninstallKey);
     m.AddFile(kShortcut);
     c.arrange(m);
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    f.onLoad = [&] { frm.Form_Load(); };
-    mod.Main();
+    Program program(m);
+    program.mod.Main();
 
-    frm.cmdOK_Click();
+    program.frm.cmdOK_Click();
     EXPECT_EQ(m.FileExists(kShortcut), c.shortcutRemains);
     EXPECT_EQ(m.ProcessStarts().size(), c.processStarts);
     if (!c.message) {
       // Ended at once: no second message, state untouched.
-      EXPECT_EQ(f.exitCodes, std::vector<unsigned>{c.exitCode});
-      EXPECT_EQ(f.captions, std::vector<std::string>{kFirstMessage});
-      EXPECT_EQ(mod.ButtonState, "Continue");
+      EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
+      EXPECT_EQ(program.form.captions, std::vector<std::string>{kFirstMessage});
+      EXPECT_EQ(program.mod.ButtonState, "Continue");
       continue;
     }
-    EXPECT_TRUE(f.exitCodes.empty());
-    EXPECT_EQ(mod.MessageText, *c.message);
-    EXPECT_EQ(f.Caption(), *c.message);
-    EXPECT_EQ(mod.ButtonState, "End");
+    EXPECT_TRUE(program.form.exitCodes.empty());
+    EXPECT_EQ(program.mod.MessageText, *c.message);
+    EXPECT_EQ(program.form.Caption(), *c.message);
+    EXPECT_EQ(program.mod.ButtonState, "End");
 
     const auto callsBefore = m.Calls().size();
-    frm.cmdOK_Click();
-    EXPECT_EQ(f.exitCodes, std::vector<unsigned>{c.exitCode});
+    program.frm.cmdOK_Click();
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
     EXPECT_EQ(m.Calls().size(), callsBefore);  // the second click searches nothing
-    EXPECT_EQ(f.captions.size(), 2u);
+    EXPECT_EQ(program.form.captions.size(), 2u);
   }
 }
 

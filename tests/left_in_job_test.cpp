@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 #include "removal/left_in_job.h"
 
 namespace tamsel::testing {

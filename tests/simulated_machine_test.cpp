@@ -1,6 +1,6 @@
 // The simulated machine's own behaviour beyond what the shared platform
 // checks cover: the arranging helpers tests rely on.
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 
 #include <gtest/gtest.h>
 

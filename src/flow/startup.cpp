@@ -30,12 +30,12 @@ void ModTamsel::Main() {
   // known to be right.
   if (!argumentsAccepted_) {
     if (!Switches.Windowless()) form_.ShowMessageBox(BadArgumentMessage(badArgument_), true);
-    form_.EndProgram(kExitBadArguments);
+    form_.EndProgram(Number(ExitCode::kBadArguments));
     return;
   }
   if (Switches.help) {
     if (!Switches.Windowless()) form_.ShowMessageBox(std::string(kUsageText), false);
-    form_.EndProgram(kExitUsageShown);
+    form_.EndProgram(Number(ExitCode::kUsageShown));
     return;
   }
   if (!Switches.logPath.empty()) {
@@ -55,7 +55,7 @@ void ModTamsel::Main() {
   // Without its window the program can neither tell nor be told anything.
   form_.SetWindowTexts(Text(TextId::kTitle), Text(TextId::kButton), language_->charset);
   if (!form_.Load()) {
-    EndRun(kExitWindowFailure);
+    EndRun(ExitCode::kWindowFailure);
     return;
   }
   MessageText = Text(TextId::kFirst);
@@ -81,12 +81,12 @@ void ModTamsel::ChooseLanguage() {
   if (Log.IsOpen()) Log.Write({"language: ", choice.reason});
 }
 
-void ModTamsel::EndRun(unsigned exitCode) {
+void ModTamsel::EndRun(ExitCode exitCode) {
   if (Log.IsOpen()) {
-    Log.WriteExitCode(exitCode);
+    Log.WriteExitCode(Number(exitCode));
     Log.Close();
   }
-  form_.EndProgram(exitCode);
+  form_.EndProgram(Number(exitCode));
 }
 
 }  // namespace tamsel

@@ -201,13 +201,14 @@ const std::string kNoQuiet = "ST5UNST #1: QuietUninstallString not read (status 
 const std::string kShortcutThere = "shortcut \"" + kShortcut + "\": there; a dry run deletes nothing";
 const std::string kWouldStart = "check: would start the UninstallString: \"\"" + kUninstaller + "\" /u\"";
 const std::string kProgramFound = "program found: \"" + kUninstaller + "\"";
+const std::string kNotForOpened = "check: a real run would not wait for programs the uninstaller opens for the user";
 
 const CheckCase kCheckCases[] = {
     {"found", {}, [](auto&) {}, 0, 0, {kName, kFound, kCommandRead, kWouldStart, kProgramFound, kShortcutThere, kNoCommonShortcut}},
     // The uninstaller ends at once and leaves its entry: a real run ends
     // with 6 after its wait.
     {"found, /wait without a limit", {"/wait"}, [](auto&) {}, 0, 6,
-     {kName, kFound, kCommandRead, kWouldStart, kProgramFound, "check: would wait without a time limit",
+     {kName, kFound, kCommandRead, kWouldStart, kProgramFound, "check: would wait without a time limit", kNotForOpened,
       kShortcutThere, kNoCommonShortcut}},
     {"found, /silent /wait=600 /uninstall-args: the quiet command", {"/silent", "/wait=600", "/uninstall-args=/x"},
      [](auto& m) {
@@ -217,7 +218,8 @@ const CheckCase kCheckCases[] = {
      0, 6,
      {kName, kFound, "ST5UNST #1: QuietUninstallString \"" + kQuiet + " /S\"",
       "check: would start the QuietUninstallString with /uninstall-args: \"" + kQuiet + " /S /x\"",
-      "program found: \"" + kQuiet + "\"", "check: would wait at most 600 s", kShortcutThere, kNoCommonShortcut}},
+      "program found: \"" + kQuiet + "\"", "check: would wait at most 600 s", kNotForOpened, kShortcutThere,
+      kNoCommonShortcut}},
     {"found, /silent without a quiet command", {"/silent"}, [](auto&) {}, 0, 0,
      {kName, kFound, kNoQuiet, kCommandRead, kWouldStart, kProgramFound, kShortcutThere, kNoCommonShortcut}},
     {"program gone: the entry is left over", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\Old Quarbelt\\unins.exe /S"); }, 11, 11,

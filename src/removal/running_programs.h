@@ -27,6 +27,8 @@ class RunningPrograms {
   // one with a window runs and must be asked to close before the command
   // starts (never with /check or /no-close); those are kept.
   bool Find(const FoundEntry& entry, std::string_view command);
+  // The previous version's folders, as Find found them (none before).
+  const std::vector<std::string>& Folders() const { return folders_; }
   // Whether none is kept: none to ask, or all asked have closed.
   bool Empty() const { return programs_.empty(); }
   // message with the names of the kept programs in place of its "{programs}".
@@ -40,6 +42,7 @@ class RunningPrograms {
   RunLog& log_;
   const Options& options_;
   std::vector<PreviousProgram> programs_;
+  std::vector<std::string> folders_;
 };
 
 }  // namespace tamsel

@@ -154,8 +154,7 @@ set(E2E_NSIS_SCENARIOS
   nsis_left_over_entry
   nsis_unicode_folder
   nsis_running_program
-  nsis_wait_opened_notepad
-  nsis_wait_opened_shell
+  nsis_wait_opened_for_user
   nsis_wait_helper_in_temp
   nsis_common_startup
 )

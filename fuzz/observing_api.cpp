@@ -72,7 +72,10 @@ Status ObservingApi::StartProgram(const char* cmdLine, std::uint32_t cmdShow) {
 
 std::uint32_t ObservingApi::GetWindowsDirectoryW(char* buffer, std::uint32_t size) {
   calls_.push_back("GetWindowsDirectoryW");
-  Require(buffer != nullptr && size == kWindowsDirBufferSize, "GetWindowsDirectoryW: a buffer of 100 bytes");
+  // The shortcut's buffer is the 100 bytes it always was; during a wait
+  // the Windows folder's Temp is asked for with room for any folder.
+  Require(buffer != nullptr && (size == kWindowsDirBufferSize || !waits_.empty()),
+          "GetWindowsDirectoryW: a buffer of 100 bytes");
   return machine_.GetWindowsDirectoryW(buffer, size);
 }
 
@@ -124,7 +127,8 @@ WaitResult ObservingApi::WaitWatchedOrChange(ProcessWatch watch, std::uint32_t t
 std::uint32_t ObservingApi::GetTickCount() { return machine_.GetTickCount(); }
 
 WatchedProcesses ObservingApi::ListWatchedProcesses(ProcessWatch watch) {
-  logCalls_.push_back("ListWatchedProcesses");
+  // Asked during the wait (whether the uninstall is over) and for the log.
+  processCalls_.push_back("ListWatchedProcesses");
   Require(watch != 0, "ListWatchedProcesses: a watch that started");
   Require(closedWatches_.empty(), "ListWatchedProcesses: before the watch is closed");
   return machine_.ListWatchedProcesses(watch);

@@ -93,7 +93,7 @@ class ObservingApi final : public WindowsApi {
   WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
   WaitResult WaitWatchedOrChange(ProcessWatch watch, std::uint32_t timeoutMs) override;
   std::uint32_t GetTickCount() override;
-  // Only for the log, so counted among the log's calls.
+  // Counted among the calls about processes.
   WatchedProcesses ListWatchedProcesses(ProcessWatch watch) override;
   void CloseWatch(ProcessWatch watch) override;
   Status OpenLogFile(const char* path, LogFile* log, bool* created) override;

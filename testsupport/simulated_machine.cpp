@@ -562,6 +562,16 @@ const SimulatedMachine::TreeProcess* SimulatedMachine::RunningTreeProcess(std::u
 
 bool SimulatedMachine::TreeProcessRunning(std::uint32_t id) const { return RunningTreeProcess(id) != nullptr; }
 
+std::vector<WatchedProcess> SimulatedMachine::RunningTreeProcesses() const {
+  std::vector<WatchedProcess> running;
+  for (const auto& [handle, watch] : watches_) {
+    for (const TreeProcess& process : watch.processes) {
+      if (process.joined && !process.ended) running.push_back(WatchedProcess{process.id, kErrorSuccess, process.imagePath});
+    }
+  }
+  return running;
+}
+
 WatchedProcesses SimulatedMachine::ListWatchedProcesses(ProcessWatch watch) {
   calls_.push_back("ListWatchedProcesses");
   WatchedProcesses answer;

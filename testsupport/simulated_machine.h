@@ -169,6 +169,8 @@ class SimulatedMachine final : public WindowsApi {
   // Whether the process of a watched tree with this id runs now (it has
   // joined and not ended).
   bool TreeProcessRunning(std::uint32_t id) const;
+  // Every process of the watched trees that runs now, with its program.
+  std::vector<WatchedProcess> RunningTreeProcesses() const;
 
   // --- The per-machine Startup folder ---
   // GetCommonStartupFolder's folder (no trailing backslash); today's

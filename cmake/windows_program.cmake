@@ -67,8 +67,13 @@ set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
 # -municode: the program starts at wWinMain, and msvcrt splits the UTF-16
 # command line into __wargv, so no argument passes through the ANSI code
 # page.
+# -flto-partition=one: the whole program is optimised as one piece at
+# link time. With the default two pieces, the 32-bit link of GCC 12 stops
+# with an internal compiler error (binds_to_current_def_p, in the
+# dead-store pass over std::variant's visit); one piece gives the same
+# file for the code before that (71 168 bytes) and links.
 target_link_options(tamsel PRIVATE
-  -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -Oz
+  -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -flto-partition=one -Oz
   -Wl,--gc-sections -Wl,--no-insert-timestamp -s
   -Wl,-Map=${tamsel_link_map})
 # The 32-bit product is linked with a script of its own

@@ -13,10 +13,16 @@ namespace tamsel::testing {
 namespace {
 
 const std::string kTemp = "C:\\Users\\setup\\AppData\\Local\\Temp";
-const UninstallFolders kFolders = {{"C:\\Program Files\\Quarbelt", "D:\\Shared\\Quarbelt Data"},
-                                   {kTemp, "C:\\WINDOWS\\Temp"}};
+const std::vector<std::string> kPrevious = {"C:\\Program Files\\Quarbelt", "D:\\Shared\\Quarbelt Data"};
+const std::vector<std::string> kTemporary = {kTemp, "C:\\WINDOWS\\Temp"};
 
 TEST(LeftInJobTest, OnlyAVisibleWindowOutsideEveryFolderOfTheUninstallIsOpenedForTheUser) {
+  // A folder that is not known is empty, and holds nothing.
+  const std::vector<std::string> unknown = {"", ""};
+  SimulatedMachine n;
+  const std::uint32_t anywhere = n.AddRunningProgram({.imagePath = "C:\\x.exe"});
+  EXPECT_EQ(ClassifyLeftInJob(n, {anywhere, kErrorSuccess, "C:\\x.exe"}, unknown, unknown), LeftInJob::kOpenedForUser);
+
   using Program = SimulatedMachine::RunningProgram;
   const struct {
     const char* name;
@@ -54,7 +60,7 @@ TEST(LeftInJobTest, OnlyAVisibleWindowOutsideEveryFolderOfTheUninstallIsOpenedFo
     const std::uint32_t id = m.AddRunningProgram(c.program);
     const WatchedProcess process = m.ListRunningProcesses().processes.at(0);
     ASSERT_EQ(process.id, id);
-    EXPECT_EQ(ClassifyLeftInJob(m, process, kFolders), c.kind);
+    EXPECT_EQ(ClassifyLeftInJob(m, process, kPrevious, kTemporary), c.kind);
   }
 }
 
@@ -62,11 +68,11 @@ TEST(LeftInJobTest, AWindowThatAppearsLaterMakesItOpenedForTheUser) {
   SimulatedMachine m;
   const std::uint32_t id = m.AddRunningProgram({.imagePath = "C:\\WINDOWS\\notepad.exe", .windows = 0});
   const WatchedProcess process{id, kErrorSuccess, "C:\\WINDOWS\\notepad.exe"};
-  EXPECT_EQ(ClassifyLeftInJob(m, process, kFolders), LeftInJob::kNoWindow);
+  EXPECT_EQ(ClassifyLeftInJob(m, process, kPrevious, kTemporary), LeftInJob::kNoWindow);
   const WindowHandle window = m.AddWindow(id);
-  EXPECT_EQ(ClassifyLeftInJob(m, process, kFolders), LeftInJob::kNoWindow) << "hidden still";
+  EXPECT_EQ(ClassifyLeftInJob(m, process, kPrevious, kTemporary), LeftInJob::kNoWindow) << "hidden still";
   m.ShowWindow(window);
-  EXPECT_EQ(ClassifyLeftInJob(m, process, kFolders), LeftInJob::kOpenedForUser);
+  EXPECT_EQ(ClassifyLeftInJob(m, process, kPrevious, kTemporary), LeftInJob::kOpenedForUser);
 }
 
 TEST(LeftInJobTest, TheTemporaryFoldersAreThisProgramsAndTheWindowsFolders) {
@@ -82,16 +88,17 @@ TEST(LeftInJobTest, TheTemporaryFoldersAreThisProgramsAndTheWindowsFolders) {
        },
        {"D:\\T", "E:\\Win\\Temp"}},
       {"a drive's root stays whole", [](auto& m) { m.SetTempPath("D:\\"); }, {"D:\\", "C:\\WINDOWS\\Temp"}},
-      {"the temporary folder unknown", [](auto& m) { m.FailTempPath(); }, {"C:\\WINDOWS\\Temp"}},
-      {"the Windows folder unknown", [](auto& m) { m.FailWindowsDirectory(); }, {kTemp}},
+      {"the temporary folder unknown", [](auto& m) { m.FailTempPath(); }, {"", "C:\\WINDOWS\\Temp"}},
+      {"the Windows folder unknown", [](auto& m) { m.FailWindowsDirectory(); }, {kTemp, ""}},
       {"a Windows folder too long to read", [](auto& m) { m.SetWindowsDirectory("C:\\" + std::string(800, 'w')); },
-       {kTemp}},
+       {kTemp, ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine m;
     c.arrange(m);
-    EXPECT_EQ(TemporaryFolders(m), c.folders);
+    const TemporaryFolders found = FindTemporaryFolders(m);
+    EXPECT_EQ(std::vector<std::string>(found.begin(), found.end()), c.folders);
   }
 }
 

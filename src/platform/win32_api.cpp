@@ -242,10 +242,12 @@ HMODULE LoadShell32() {
   // Windows 7) refuses it with 87: the system folder's file is named by
   // its full path there.
   if (shell32 == nullptr && ::GetLastError() == ERROR_INVALID_PARAMETER) {
-    const std::string path =
-        Answer([](wchar_t* buffer, DWORD size) -> DWORD { return ::GetSystemDirectoryW(buffer, size); }) +
-        "\\shell32.dll";
-    shell32 = ::LoadLibraryExW(WideText(path).Get(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    static constexpr wchar_t kName[] = L"\\shell32.dll";
+    wchar_t path[MAX_PATH + sizeof kName / sizeof kName[0]];
+    const UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    for (std::size_t i = 0; i < sizeof kName / sizeof kName[0]; ++i) path[length + i] = kName[i];
+    shell32 = ::LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   return shell32;
 }
@@ -261,6 +263,8 @@ FolderAnswer Win32Api::GetCommonStartupFolder() {
                                              ::GetProcAddress(shell32, "SHGetFolderPathW")));
   if (call == nullptr) {
     answer.error = static_cast<Status>(::GetLastError());
+    // A system folder too long for MAX_PATH sets no error of its own.
+    if (answer.error == kErrorSuccess) answer.error = ERROR_PATH_NOT_FOUND;
     return answer;
   }
   wchar_t path[MAX_PATH + 1] = {};
@@ -272,7 +276,7 @@ FolderAnswer Win32Api::GetCommonStartupFolder() {
   }
   std::size_t length = 0;
   while (length < MAX_PATH && path[length] != L'\0') ++length;
-  while (length > 3 && path[length - 1] == L'\\') --length;
+  if (length > 3 && path[length - 1] == L'\\') --length;
   answer.folder = FromWide(path, length);
   return answer;
 }

@@ -13,16 +13,17 @@ namespace {
 constexpr std::uint32_t kFolderRoom = 3 * (260 + 1) + 1;
 constexpr std::string_view kWindowsInstaller = "msiexec.exe";
 
-// A folder one of the two calls wrote into buffer, without its trailing
-// backslash, then below; "" when the call failed or it did not fit.
-std::string Answered(const char* buffer, std::uint32_t length, std::string_view below) {
+// The folder one of the two calls wrote into buffer (length its answer),
+// without its trailing backslash, then below; "" when the call failed or
+// the folder did not fit.
+std::string Answered(const char* buffer, std::uint32_t length, const char* below) {
   if (length == 0 || length >= kFolderRoom) return {};
-  std::string_view folder(buffer, length);
-  while (folder.size() > 3 && folder.back() == '\\') folder.remove_suffix(1);
-  return std::string(folder) + std::string(below);
+  std::string folder(buffer, length);
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder + below;
 }
 
-bool InsideAny(WindowsApi& api, std::string_view path, const std::vector<std::string>& folders) {
+bool InsideAny(WindowsApi& api, std::string_view path, std::span<const std::string> folders) {
   for (const std::string& folder : folders) {
     if (LiesInside(api, path, folder)) return true;
   }
@@ -31,21 +32,20 @@ bool InsideAny(WindowsApi& api, std::string_view path, const std::vector<std::st
 
 }  // namespace
 
-std::vector<std::string> TemporaryFolders(WindowsApi& api) {
-  std::vector<std::string> folders;
+TemporaryFolders FindTemporaryFolders(WindowsApi& api) {
+  TemporaryFolders folders;
   char buffer[kFolderRoom];
-  std::string folder = Answered(buffer, api.GetTempPathW(kFolderRoom, buffer), {});
-  if (!folder.empty()) folders.push_back(std::move(folder));
-  folder = Answered(buffer, api.GetWindowsDirectoryW(buffer, kFolderRoom), "\\Temp");
-  if (!folder.empty()) folders.push_back(std::move(folder));
+  folders[0] = Answered(buffer, api.GetTempPathW(kFolderRoom, buffer), "");
+  folders[1] = Answered(buffer, api.GetWindowsDirectoryW(buffer, kFolderRoom), "\\Temp");
   return folders;
 }
 
-LeftInJob ClassifyLeftInJob(WindowsApi& api, const WatchedProcess& process, const UninstallFolders& folders) {
+LeftInJob ClassifyLeftInJob(WindowsApi& api, const WatchedProcess& process,
+                            std::span<const std::string> previousVersion, std::span<const std::string> temporary) {
   const std::string_view path = process.imagePath;
   if (process.error != kErrorSuccess || path.empty()) return LeftInJob::kProgramNotKnown;
-  if (InsideAny(api, path, folders.previousVersion)) return LeftInJob::kPreviousVersion;
-  if (InsideAny(api, path, folders.temporary)) return LeftInJob::kTemporary;
+  if (InsideAny(api, path, previousVersion)) return LeftInJob::kPreviousVersion;
+  if (InsideAny(api, path, temporary)) return LeftInJob::kTemporary;
   if (api.CompareStringOrdinal(path.substr(path.find_last_of('\\') + 1), kWindowsInstaller, true) == kCstrEqual) {
     return LeftInJob::kWindowsInstaller;
   }

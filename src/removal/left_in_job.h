@@ -4,9 +4,10 @@
 // still the uninstall's. Nothing here ends or asks a process.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "platform/windows_api.h"
 
@@ -31,22 +32,19 @@ enum class LeftInJob : std::uint8_t {
   kWindowsInstaller,
 };
 
-// The folders whose programs are the uninstall's own, each without a
-// trailing backslash.
-struct UninstallFolders {
-  // PreviousVersionFolders': the uninstall program's, InstallLocation, a
-  // shared uninstaller's arguments'.
-  std::vector<std::string> previousVersion;
-  // This program's temporary folder (GetTempPathW) and the Windows
-  // folder's Temp; one that is not known is left out.
-  std::vector<std::string> temporary;
-};
+// The temporary folders, without a trailing backslash: this program's
+// (GetTempPathW) and the Windows folder's Temp; one that is not known is
+// empty.
+using TemporaryFolders = std::array<std::string, 2>;
+TemporaryFolders FindTemporaryFolders(WindowsApi& api);
 
-// The temporary folders of UninstallFolders, as the machine names them now.
-std::vector<std::string> TemporaryFolders(WindowsApi& api);
-
-// Why process is or is not waited for. Its visible windows are asked for
-// (ListVisibleWindows) only when its program passes the other tests.
-LeftInJob ClassifyLeftInJob(WindowsApi& api, const WatchedProcess& process, const UninstallFolders& folders);
+// Why process is or is not waited for: previousVersion are the previous
+// version's folders (PreviousVersionFolders': the uninstall program's,
+// InstallLocation, a shared uninstaller's arguments'), temporary
+// FindTemporaryFolders' (an empty folder holds nothing). Its visible
+// windows are asked for (ListVisibleWindows) only when its program passes
+// the other tests.
+LeftInJob ClassifyLeftInJob(WindowsApi& api, const WatchedProcess& process,
+                            std::span<const std::string> previousVersion, std::span<const std::string> temporary);
 
 }  // namespace tamsel

@@ -10,10 +10,6 @@ constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 // its window, it is looked at again this often: a window may come late.
 constexpr std::uint32_t kWindowRecheckMs = 1000;
 
-// Whether the entry's DisplayName still begins with the product's name.
-bool IsStillRegistered(const RegistryValue& displayName) {
-  return displayName.Head(kProductName.size()) == kProductName;
-}
 
 // The wait's end, then the started command's exit code: it is often only
 // the first of the processes waited for.
@@ -47,27 +43,27 @@ ExitCode UninstallWait::Wait(const FoundEntry& entry, const std::vector<std::str
   const std::uint32_t seconds = options_.waitSeconds;
   const std::uint32_t timeoutMs = seconds == 0 ? kInfiniteWait : seconds * kMillisecondsPerSecond;
   log_.Write({"waiting ", DescribeWaitLimit(seconds)});
-  folders_.previousVersion = previousFolders;
+  previous_ = &previousFolders;
   const WaitResult result = WaitUntilOver(entry, timeoutMs);
 
   ExitCode exitCode = ExitCode::kWaitTimedOut;
   switch (result.end) {
     case WaitEnd::AllEnded:
-      WriteWaitEnd(log_, "wait over: everything has ended", result);
-      exitCode = LogWhetherStillRegistered(entry, "after the wait, ") ? ExitCode::kStillRegistered
-                                                                     : restart_.CheckAfter(api_, log_);
-      break;
     case WaitEnd::Changed:
-      // The uninstall is over; what it opened for the user goes on, and
-      // is neither waited for nor asked nor ended.
-      WriteWaitEnd(log_, "wait over: the uninstall has ended; only what it opened for the user still runs", result);
+      // Changed: the uninstall is over; what it opened for the user goes
+      // on, and is neither waited for nor asked nor ended.
+      WriteWaitEnd(log_,
+                   result.end == WaitEnd::AllEnded
+                       ? "wait over: everything has ended"
+                       : "wait over: the uninstall has ended; only what it opened for the user still runs",
+                   result);
       for (const WatchedProcess& process : openedForUser_) {
         const std::string_view path = process.imagePath;
         log_.Write({"opened for the user: ", path.substr(path.find_last_of('\\') + 1), " (id ", Decimal(process.id),
                     "), a window, outside the previous version's folders"});
       }
-      exitCode = LogWhetherStillRegistered(entry, "after the wait, ") ? ExitCode::kStillRegistered
-                                                                     : restart_.CheckAfter(api_, log_);
+      exitCode = StillRegistered(entry, "after the wait, ") ? ExitCode::kStillRegistered
+                                                            : restart_.CheckAfter(api_, log_);
       break;
     case WaitEnd::TimedOut:
       WriteWaitEnd(log_, "wait over: the time ran out while something still runs", result);
@@ -82,7 +78,7 @@ ExitCode UninstallWait::Wait(const FoundEntry& entry, const std::vector<std::str
     LogStillRunning();
     // An entry already gone tells that the uninstall itself is over and
     // only something it started still runs.
-    LogWhetherStillRegistered(entry, "after the time ran out, ");
+    StillRegistered(entry, "after the time ran out, ");
   }
   api_.CloseWatch(started_.watch);
   started_ = WatchedStart{};
@@ -117,17 +113,16 @@ WaitResult UninstallWait::WaitUntilOver(const FoundEntry& entry, std::uint32_t t
 UninstallWait::Left UninstallWait::Judge(const FoundEntry& entry, const WaitResult& result) {
   // The cheap tests first: the started process, then the entry.
   if (!result.exitCodeKnown) return Left::kUninstallRuns;
-  ReadStatus status;
-  if (IsStillRegistered(entry.Read(kDisplayNameValue, status))) return Left::kUninstallRuns;
+  if (StillRegistered(entry, {})) return Left::kUninstallRuns;
   WatchedProcesses left = api_.ListWatchedProcesses(started_.watch);
   if (left.error != kErrorSuccess || left.processes.empty()) return Left::kUninstallRuns;
   if (!temporaryKnown_) {
-    folders_.temporary = TemporaryFolders(api_);
+    temporary_ = FindTemporaryFolders(api_);
     temporaryKnown_ = true;
   }
   Left answer = Left::kOnlyOpenedForUser;
   for (const WatchedProcess& process : left.processes) {
-    const LeftInJob kind = ClassifyLeftInJob(api_, process, folders_);
+    const LeftInJob kind = ClassifyLeftInJob(api_, process, *previous_, temporary_);
     if (kind == LeftInJob::kNoWindow) {
       answer = Left::kOnlyCandidates;
     } else if (kind != LeftInJob::kOpenedForUser) {
@@ -138,12 +133,14 @@ UninstallWait::Left UninstallWait::Judge(const FoundEntry& entry, const WaitResu
   return answer;
 }
 
-bool UninstallWait::LogWhetherStillRegistered(const FoundEntry& entry, std::string_view head) {
+bool UninstallWait::StillRegistered(const FoundEntry& entry, std::string_view head) {
   ReadStatus status;
   const RegistryValue displayName = entry.Read(kDisplayNameValue, status);
-  const bool stillThere = IsStillRegistered(displayName);
-  log_.Write({head, entry.Name(), ": ", DescribeRead(kDisplayNameValue, displayName, status),
-                  stillThere ? ": still registered" : ": gone"});
+  const bool stillThere = displayName.Head(kProductName.size()) == kProductName;
+  if (!head.empty()) {
+    log_.Write({head, entry.Name(), ": ", DescribeRead(kDisplayNameValue, displayName, status),
+                stillThere ? ": still registered" : ": gone"});
+  }
   return stillThere;
 }
 

@@ -51,9 +51,10 @@ class UninstallWait {
   ExitCode Wait(const FoundEntry& entry, const std::vector<std::string>& previousFolders);
 
  private:
-  // Reads the found entry's DisplayName again, logs it after head and
-  // answers whether the entry is still the product's.
-  bool LogWhetherStillRegistered(const FoundEntry& entry, std::string_view head);
+  // Reads the found entry's DisplayName again, logs it after head (none
+  // when head is empty) and answers whether the entry is still the
+  // product's.
+  bool StillRegistered(const FoundEntry& entry, std::string_view head);
   // After a wait that ended with 7: logs each process the wait still
   // covers, by id and program path.
   void LogStillRunning();
@@ -72,7 +73,10 @@ class UninstallWait {
   const Options& options_;
   WatchedStart started_;
   RestartCheck restart_;
-  UninstallFolders folders_;
+  // The previous version's folders, during Wait; the temporary folders,
+  // asked for at the first look.
+  const std::vector<std::string>* previous_ = nullptr;
+  TemporaryFolders temporary_;
   bool temporaryKnown_ = false;
   std::vector<WatchedProcess> openedForUser_;
 };

@@ -88,6 +88,20 @@ TEST(LeftInJobTest, TheTemporaryFoldersAreThisProgramsAndTheWindowsFolders) {
        },
        {"D:\\T", "E:\\Win\\Temp"}},
       {"a drive's root stays whole", [](auto& m) { m.SetTempPath("D:\\"); }, {"D:\\", "C:\\WINDOWS\\Temp"}},
+      // The longest GetTempPathW answers: MAX_PATH + 1 characters, here
+      // each three bytes in UTF-8.
+      {"the longest temporary folder still fits",
+       [](auto& m) {
+         std::string longest = "C:\\";
+         while (longest.size() < 3 + 3 * 257) longest += "\xE8\xBD\xAF";
+         m.SetTempPath(longest + "\\");
+       },
+       {"C:\\" + [] {
+          std::string units;
+          while (units.size() < 3 * 257) units += "\xE8\xBD\xAF";
+          return units;
+        }(),
+        "C:\\WINDOWS\\Temp"}},
       {"the temporary folder unknown", [](auto& m) { m.FailTempPath(); }, {"", "C:\\WINDOWS\\Temp"}},
       {"the Windows folder unknown", [](auto& m) { m.FailWindowsDirectory(); }, {kTemp, ""}},
       {"a Windows folder too long to read", [](auto& m) { m.SetWindowsDirectory("C:\\" + std::string(800, 'w')); },

@@ -434,6 +434,30 @@ const LeftRunningCase kLeftRunningCases[] = {
                  {.runsMs = kForever, .imagePath = kNotepad, .startsAfterMs = 8000, .windowAfterMs = 8000}}},
      {"/wait=60"}, Number(ExitCode::kUninstallStarted), 9000,
      {"opened for the user: notepad.exe (id 432), a window, outside the previous version's folders"}, {432}},
+    // A shared uninstaller outside every folder, its dialog still open
+    // after the entry went: the started process is the uninstall.
+    {"the started process with its window, the entry gone: waited for",
+     {.runsMs = 20000,
+      .copies = {{.runsMs = 3000, .removesKeyAtEnd = EntryKey(1), .imagePath = kTempCopy}},
+      .windowAfterMs = 100},
+     {"/wait=60"}, Number(ExitCode::kUninstallStarted), 20000, {}, {}},
+    // For a moment nothing is in the job, and a process joins later: the
+    // uninstall is not over on an empty list.
+    {"nothing in the job for a moment",
+     {.copies = {{.runsMs = 9000, .removesKeyAtEnd = EntryKey(1), .imagePath = kTempCopy, .startsAfterMs = 3000}}},
+     {"/wait=60"}, Number(ExitCode::kUninstallStarted), 9000, {}, {}},
+    // A change at the limit's last moment: looked at, and then the time
+    // has run out, without a moment more.
+    {"a change at the limit's end: 7 at the limit",
+     {.copies = {{.runsMs = 5000, .imagePath = kTempCopy},
+                 {.runsMs = 9000, .imagePath = "C:\\Tools\\helper.exe"}}},
+     {"/wait=5"}, Number(ExitCode::kWaitTimedOut), 5000, {}, {428}},
+    // The looks for a window come each second while more than a second is
+    // left: a window in the last second is not seen before the limit.
+    {"a window in the last second of the limit: 7",
+     {.copies = {{.runsMs = 1000, .removesKeyAtEnd = EntryKey(1), .imagePath = kTempCopy},
+                 {.runsMs = kForever, .imagePath = kNotepad, .startsAfterMs = 900, .windowAfterMs = 1500}}},
+     {"/wait=2"}, Number(ExitCode::kWaitTimedOut), 2000, {}, {428}},
     {"a program whose path is not known: waited for",
      {.copies = {kCopyRemoving,
                  {.runsMs = 20000, .imagePath = kNotepad, .openError = kErrorAccessDenied, .startsAfterMs = 4000,
@@ -462,6 +486,9 @@ TEST(WaitTest, TheUninstallIsOverOnceOnlyWhatItOpenedForTheUserRuns) {
     EXPECT_TRUE(m.SentMessages().empty());
     EXPECT_TRUE(m.ProcessWaits().empty());
     EXPECT_EQ(m.OpenWatches(), 0u);
+    // The Windows folder is asked for once for the shortcut and at most
+    // once more, for its Temp, however often the wait looks.
+    EXPECT_LE(std::count(m.Calls().begin(), m.Calls().end(), "GetWindowsDirectoryW"), 2);
     if (!c.opened.empty()) {
       EXPECT_NE(m.ChangeWaits().back().end, WaitEnd::AllEnded) << "the end of what was opened is not waited for";
       const auto lines = LogLinesBeginningWith(log, "");

@@ -439,6 +439,11 @@ WatchedStart SimulatedMachine::StartWatched(const char* cmdLine, std::uint32_t c
     // The image path as the file is stored, not as the command spells it.
     const std::string image = FindFile(FromCurrentFolder(*program))->path;
     watch.processes.push_back(process(behaviour, image));
+    if (behaviour.windowAfterMs) {
+      watch.processes.back().windowAtMs = clockMs_ + *behaviour.windowAfterMs;
+      watch.processes.back().visibleWindow = nextWindow_;
+      nextWindow_ += 4;
+    }
     for (const auto& copy : behaviour.copies) {
       TreeProcess made = process(copy, copy.imagePath.empty() ? image : copy.imagePath);
       made.startsAtMs += copy.startsAfterMs;

@@ -76,6 +76,9 @@ class SimulatedMachine final : public WindowsApi {
     Status openError = kErrorSuccess;
     // Values it adds texts to as it ends.
     std::vector<ValueAppend> appendsAtEnd = {};
+    // Shows a visible top-level window this many simulated milliseconds
+    // after its start (its own dialog); none: never.
+    std::optional<std::uint32_t> windowAfterMs = std::nullopt;
   };
   struct WatchedStartCall {
     std::string commandLine;

@@ -434,17 +434,11 @@ const LeftRunningCase kLeftRunningCases[] = {
                  {.runsMs = kForever, .imagePath = kNotepad, .startsAfterMs = 8000, .windowAfterMs = 8000}}},
      {"/wait=60"}, Number(ExitCode::kUninstallStarted), 9000,
      {"opened for the user: notepad.exe (id 432), a window, outside the previous version's folders"}, {432}},
-    // A shared uninstaller outside every folder, its dialog still open
-    // after the entry went: the started process is the uninstall.
-    {"the started process with its window, the entry gone: waited for",
-     {.runsMs = 20000,
-      .copies = {{.runsMs = 3000, .removesKeyAtEnd = EntryKey(1), .imagePath = kTempCopy}},
-      .windowAfterMs = 100},
-     {"/wait=60"}, Number(ExitCode::kUninstallStarted), 20000, {}, {}},
-    // For a moment nothing is in the job, and a process joins later: the
-    // uninstall is not over on an empty list.
+    // For a moment, the entry gone, nothing is in the job, and a process
+    // joins later: the uninstall is not over on an empty list.
     {"nothing in the job for a moment",
-     {.copies = {{.runsMs = 9000, .removesKeyAtEnd = EntryKey(1), .imagePath = kTempCopy, .startsAfterMs = 3000}}},
+     {.removesKeyAtEnd = EntryKey(1),
+      .copies = {{.runsMs = 9000, .imagePath = "C:\\Tools\\helper.exe", .startsAfterMs = 3000}}},
      {"/wait=60"}, Number(ExitCode::kUninstallStarted), 9000, {}, {}},
     // A change at the limit's last moment: looked at, and then the time
     // has run out, without a moment more.
@@ -500,6 +494,27 @@ TEST(WaitTest, TheUninstallIsOverOnceOnlyWhatItOpenedForTheUserRuns) {
                 "after the wait, ST5UNST #1: key did not open (status 2): gone");
     }
   }
+}
+
+// A shared uninstaller in the Windows folder, given the product's log: its
+// own dialog is still open after the entry went. It is outside every
+// folder of the uninstall and shows a window, but it is the started
+// process: waited for.
+TEST(WaitTest, TheStartedProcessIsWaitedForWhateverItShows) {
+  const std::string shared = "C:\\WINDOWS\\uninst.exe";
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.AddFile(shared);
+  m.AddFile("C:\\Quarbelt\\uninst.log");
+  m.SetText(EntryKey(1), "UninstallString", "\"" + shared + "\" -f \"C:\\Quarbelt\\uninst.log\"");
+  m.SetProgramBehaviour(shared, {.runsMs = 20000,
+                                 .copies = {{.runsMs = 3000, .removesKeyAtEnd = EntryKey(1), .imagePath = kTempCopy}},
+                                 .windowAfterMs = 100});
+  Program program(m, ParseLogged({"/silent", "/wait=60"}));
+  program.Run();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
+  EXPECT_EQ(m.ClockMs(), 20000u);
+  EXPECT_TRUE(LogLinesBeginningWith(m.FileContent(kLogPath), "opened for the user: ").empty());
 }
 
 // Without a job only the started process is followed, as before: nothing

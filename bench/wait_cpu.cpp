@@ -11,15 +11,21 @@
 // run, GetProcessTimes of the ended tamsel.exe gives its user and kernel
 // time; QueryPerformanceCounter the run's length. The stand-in leaves the
 // entry, so each run ends with exit code 6. The difference of the
-// two kinds is the wait's own cost. Besides, in each long run the CPU time
+// two kinds is the wait's own cost. A third kind ("lingering"): the
+// stand-in removes the entry and ends at once, leaving a copy of itself
+// without a window, in a folder of its own, that sleeps SECONDS: the one
+// case in which the wait also looks again each second (for a window that
+// would make the copy a program opened for the user); it ends with 0. Besides, in each long run the CPU time
 // is read twice while tamsel waits (one second after its start, and one
 // second before the stand-in ends): the CPU time of the wait alone,
 // start-up and end left out.
 // Output, '|'-separated for scripts/bench:
 //   sample|KIND|RUN|WALL MS|USER MS|KERNEL MS|EXIT CODE
 //   during|RUN|WALL MS|CPU MS          (the inner reading of a long run)
+//   lingering-during|RUN|WALL MS|CPU MS   (the same of a lingering run)
 //   result|KIND|N|MEDIAN WALL MS|MEDIAN CPU MS|MAX CPU MS
 //   result|during|N|MEDIAN WALL MS|MEDIAN CPU MS|MAX CPU MS
+//   result|lingering-during|N|MEDIAN WALL MS|MEDIAN CPU MS|MAX CPU MS
 //   error|...
 #include <algorithm>
 #include <cstdio>
@@ -42,8 +48,11 @@ constexpr DWORD kInnerMarginMs = 1000;
 constexpr DWORD kRunTimeoutMs = 120000;
 constexpr DWORD kPauseBetweenRunsMs = 200;
 // The stand-in leaves the entry in place: everything ended, the previous
-// version is still registered.
+// version is still registered. The lingering one removes it.
 constexpr unsigned kExpectedExit = 6;
+constexpr unsigned kExpectedLingeringExit = 0;
+// Where the lingering stand-in puts its copy: outside its own folder.
+constexpr const char* kLingeringCopy = "C:\\bench-linger\\helper.exe";
 
 bool CpuTimes(HANDLE process, double& userMs, double& kernelMs) {
   FILETIME created, ended, kernel, user;
@@ -71,8 +80,11 @@ void Summarize(const char* kind, const std::vector<Sample>& samples) {
 
 // One run; in a long run also the inner reading.
 Sample Run(const char* kind, int run, const std::string& tamsel, const std::string& sleeper,
-           DWORD sleepMs, Sample* during) {
-  if (!ArrangeEntry(sleeper, std::to_string(sleepMs))) {
+           DWORD sleepMs, Sample* during, bool lingering = false) {
+  const std::string arguments =
+      std::to_string(sleepMs) + (lingering ? std::string(" /remove-entry /linger=") + kLingeringCopy : "");
+  const unsigned expectedExit = lingering ? kExpectedLingeringExit : kExpectedExit;
+  if (!ArrangeEntry(sleeper, arguments)) {
     std::printf("error|%s run %d: the Uninstall entry could not be written\n", kind, run);
     return {};
   }
@@ -92,7 +104,8 @@ Sample Run(const char* kind, int run, const std::string& tamsel, const std::stri
     if (first && second && ::WaitForSingleObject(started.process, 0) == WAIT_TIMEOUT) {
       during->wallMs = b - a;
       during->cpuMs = (userB + kernelB) - (userA + kernelA);
-      std::printf("during|%d|%.1f|%.2f\n", run, during->wallMs, during->cpuMs);
+      std::printf("%s|%d|%.1f|%.2f\n", lingering ? "lingering-during" : "during", run, during->wallMs,
+                  during->cpuMs);
     } else {
       std::printf("error|%s run %d: no inner reading (tamsel had ended, or no times)\n", kind, run);
     }
@@ -104,8 +117,8 @@ Sample Run(const char* kind, int run, const std::string& tamsel, const std::stri
     sample.cpuMs = ended.userMs + ended.kernelMs;
     std::printf("sample|%s|%d|%.1f|%.2f|%.2f|%lu\n", kind, run, sample.wallMs, ended.userMs, ended.kernelMs,
                 ended.exitCode);
-    if (ended.exitCode != kExpectedExit) {
-      std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, ended.exitCode, kExpectedExit);
+    if (ended.exitCode != expectedExit) {
+      std::printf("error|%s run %d: exit code %lu, not %u\n", kind, run, ended.exitCode, expectedExit);
     }
   } else {
     std::printf("error|%s run %d: tamsel did not end, or gave no times\n", kind, run);
@@ -130,7 +143,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<Sample> longRuns, shortRuns, during;
+  ::CreateDirectoryA("C:\\bench-linger", nullptr);
+  std::vector<Sample> longRuns, shortRuns, during, lingeringRuns, lingeringDuring;
   for (int run = 1; run <= runs; ++run) {
     Sample inner;
     // A B, then B A.
@@ -142,10 +156,15 @@ int main(int argc, char** argv) {
       longRuns.push_back(Run("long", run, tamsel, sleeper, longMs, &inner));
     }
     during.push_back(inner);
+    Sample lingeringInner;
+    lingeringRuns.push_back(Run("lingering", run, tamsel, sleeper, longMs, &lingeringInner, true));
+    lingeringDuring.push_back(lingeringInner);
     std::fflush(stdout);
   }
   Summarize("long", longRuns);
   Summarize("short", shortRuns);
   Summarize("during", during);
+  Summarize("lingering", lingeringRuns);
+  Summarize("lingering-during", lingeringDuring);
   return 0;
 }

@@ -27,6 +27,7 @@ set(tamsel_core_sources
   src/removal/previous_programs.cpp
   src/removal/running_programs.cpp
   src/removal/uninstall_wait.cpp
+  src/removal/left_in_job.cpp
   src/removal/restart_check.cpp
   src/removal/autostart_link.cpp
   src/window/form_load.cpp

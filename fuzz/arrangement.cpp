@@ -287,7 +287,23 @@ Arrangement Decode(const std::uint8_t* data, std::size_t size) {
                                    std::string(kRestartTargets[(pair >> 3) & 7]), value});
     }
   }
+  if (const std::uint8_t opened = in.Byte(); (opened & 1) != 0) {
+    OpenedSetup& program = setup.opened.emplace();
+    program.place = static_cast<OpenedPlace>((opened >> 1) & 3);
+    if ((opened & 0x08) != 0) program.windowAfterMs = kWindowDelays[(opened >> 4) & 3];
+    program.runsMs = kOpenedRunTimes[(opened >> 6) & 3];
+  }
   return arrangement;
+}
+
+std::string_view OpenedSetup::Path() const {
+  switch (place) {
+    case OpenedPlace::kOutside: return kOpenedOutside;
+    case OpenedPlace::kTemporary: return kOpenedTemporary;
+    case OpenedPlace::kPreviousVersion: return kOpenedPreviousVersion;
+    case OpenedPlace::kWindowsInstaller: return kOpenedWindowsInstaller;
+  }
+  return kOpenedOutside;
 }
 
 bool HoldsPairs(RestartValueForm form) {
@@ -396,6 +412,14 @@ void Apply(const Arrangement& arrangement, SimulatedMachine& machine) {
     if (tree.copyRunsMs) {
       behaviour.copies.push_back({*tree.copyRunsMs, tree.copyRemovesEntry ? EntryPath(entry.number) : std::string()});
     }
+    if (tree.opened) {
+      const std::uint32_t start = tree.LastEndMs();
+      SimulatedMachine::SimulatedProcess opened{.runsMs = start + tree.opened->runsMs,
+                                                .imagePath = std::string(tree.opened->Path()),
+                                                .startsAfterMs = start};
+      if (tree.opened->windowAfterMs) opened.windowAfterMs = start + *tree.opened->windowAfterMs;
+      behaviour.copies.push_back(std::move(opened));
+    }
     // The started process leaves its pairs for the restart as it ends.
     for (int value = 0; value < 2; ++value) {
       const std::string texts = PairTexts(arrangement.restart.left, value);
@@ -455,6 +479,12 @@ std::string Describe(const Arrangement& arrangement) {
   if (tree.copyRunsMs) {
     text += "; a copy runs " + std::to_string(*tree.copyRunsMs) + " ms" +
             (tree.copyRemovesEntry ? " and removes the entry" : "");
+  }
+  if (tree.opened) {
+    text += "; as the last ends it opens " + std::string(tree.opened->Path()) + ", running " +
+            std::to_string(tree.opened->runsMs) + " ms, " +
+            (tree.opened->windowAfterMs ? "a window after " + std::to_string(*tree.opened->windowAfterMs) + " ms"
+                                        : std::string("no window"));
   }
   if (tree.jobRefused) text += "; the job cannot be assigned";
   if (tree.waitFails) text += "; the wait fails";

@@ -47,6 +47,12 @@
 //   byte   pairs there before the run, count % 8, then one pair byte each
 //   byte   pairs the uninstaller leaves as it ends, count % 8, then one
 //          pair byte each
+//   byte   a program the uninstall opens as its last process ends: bit 0
+//          set, there is one; bits 1-2 where its program lies
+//          (OpenedPlace); bit 3 it shows a window; bits 4-5 how long after
+//          its start (kWindowDelays); bits 6-7 how long it runs
+//          (kOpenedRunTimes). An input that ends before this byte opens
+//          nothing, as the uninstall always did.
 // A pair byte: bits 0-2 the source (kRestartSources), bits 3-5 the target
 //   (kRestartTargets), bit 6 the value (PendingFileRenameOperations or
 //   ...2). A pair goes only into a value of the forms that hold pairs;
@@ -66,6 +72,7 @@
 // other type stores head, tail and end.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -123,6 +130,35 @@ struct EntrySetup {
 
 enum class UninstallKeyState { kPresent, kMissing, kWriteDenied, kPresentLowerCase };
 
+// The shortcut in the per-machine Startup folder the simulated machine's
+// Windows names (today's, under ProgramData); no fuzz input puts one there.
+inline constexpr std::string_view kCommonShortcut =
+    "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\Quarbelt Autostart.lnk";
+
+// Where the program of a process the uninstall opens lies.
+enum class OpenedPlace {
+  kOutside,            // outside every folder of the uninstall: kOpenedOutside
+  kTemporary,          // in the temporary folder
+  kPreviousVersion,    // in the previous version's folder, beside its uninstaller
+  kWindowsInstaller,   // msiexec.exe, outside every folder
+};
+inline constexpr std::string_view kOpenedOutside = "D:\\Tools\\viewer.exe";
+inline constexpr std::string_view kOpenedTemporary = "C:\\Users\\setup\\AppData\\Local\\Temp\\~nsu1.tmp\\Un_A.exe";
+inline constexpr std::string_view kOpenedPreviousVersion = "C:\\Program Files\\Quarbelt\\readme.exe";
+inline constexpr std::string_view kOpenedWindowsInstaller = "D:\\Tools\\msiexec.exe";
+// Around the wait's second between two looks for a window.
+inline constexpr std::array<std::uint32_t, 4> kWindowDelays = {0, 999, 1000, 2500};
+inline constexpr std::array<std::uint32_t, 4> kOpenedRunTimes = {0, 1500, 600000, 900000};
+
+// A process the uninstall opens, started as the last of its processes
+// ends (by that process, at the same moment).
+struct OpenedSetup {
+  OpenedPlace place = OpenedPlace::kOutside;
+  std::optional<std::uint32_t> windowAfterMs;  // after its start; none: no window
+  std::uint32_t runsMs = 0;                    // from its start
+  std::string_view Path() const;
+};
+
 // What the uninstall command does when /wait starts it.
 struct TreeSetup {
   std::uint32_t runsMs = 0;
@@ -132,6 +168,10 @@ struct TreeSetup {
   bool jobRefused = false;
   bool waitFails = false;
   std::uint32_t exitCode = 0;
+  std::optional<OpenedSetup> opened;
+  // When the last of the started process and its copy ends: where the
+  // opened program starts.
+  std::uint32_t LastEndMs() const { return copyRunsMs ? std::max(runsMs, *copyRunsMs) : runsMs; }
 };
 
 // The form of a value of the work left for the restart.

@@ -186,24 +186,57 @@ SwitchesExpected ExpectSwitches(const std::vector<std::string>& arguments) {
 // The wait on the found entry's started command: the tree's processes end
 // on the clock; the wait covers them all, or without a job the started one
 // alone. What has ended by the wait's end has removed what it removes.
-void ExpectWait(const TreeSetup& tree, std::uint32_t timeoutMs, Expectation& expect) {
+// A program the uninstall opened is not waited for once the started
+// process and its copy have ended, the entry is gone, and it shows a
+// window while its program lies outside the uninstall's folders (the
+// temporary folder among them only when it is known) and is not
+// msiexec.exe: the wait ends at the moment the last of them ends when the
+// window is there by then, else at the first look after the window came
+// (one each second, while the time left is more than a second).
+void ExpectWait(const TreeSetup& tree, std::uint32_t timeoutMs, bool temporaryKnown, Expectation& expect) {
+  constexpr std::uint64_t kLookEachMs = 1000;
   if (tree.waitFails) {
     expect.waitAllEnded = false;
     expect.waitExitCode = 7;
+    expect.waitEndsAtMs = 0;
     return;
   }
-  std::uint64_t covered = tree.runsMs;
-  if (!tree.jobRefused && tree.copyRunsMs) covered = std::max<std::uint64_t>(covered, *tree.copyRunsMs);
+  const bool job = !tree.jobRefused;
+  const std::uint64_t last = job ? tree.LastEndMs() : tree.runsMs;
+  std::optional<std::uint64_t> gone;
+  if (tree.startedRemovesEntry) gone = tree.runsMs;
+  if (tree.copyRemovesEntry && tree.copyRunsMs) gone = std::min<std::uint64_t>(gone.value_or(*tree.copyRunsMs), *tree.copyRunsMs);
+  std::uint64_t covered = last;
+  bool over = false;
+  if (job && tree.opened) {
+    const OpenedSetup& opened = *tree.opened;
+    const std::uint64_t ends = last + opened.runsMs;
+    const bool outside = opened.place == OpenedPlace::kOutside ||
+                         (opened.place == OpenedPlace::kTemporary && !temporaryKnown);
+    covered = std::max(covered, ends);
+    if (outside && opened.windowAfterMs && gone) {
+      // The looks: at the last end, then each second after it.
+      const std::uint64_t shown = last + *opened.windowAfterMs;
+      const std::uint64_t looks = shown <= last ? 0 : (shown - last + kLookEachMs - 1) / kLookEachMs;
+      const std::uint64_t seen = last + looks * kLookEachMs;
+      const bool inTime = timeoutMs == kInfiniteWait || (looks == 0 ? seen <= timeoutMs : seen < timeoutMs);
+      if (seen < ends && inTime) {
+        over = true;
+        covered = seen;
+      }
+    }
+  }
+  expect.waitOver = over;
   if (timeoutMs != kInfiniteWait && covered > timeoutMs) {
     expect.waitAllEnded = false;
     expect.waitExitCode = 7;
+    expect.waitEndsAtMs = timeoutMs;
     return;
   }
-  const bool removedByStarted = tree.startedRemovesEntry && tree.runsMs <= covered;
-  const bool removedByCopy = tree.copyRemovesEntry && tree.copyRunsMs && *tree.copyRunsMs <= covered;
   expect.waitAllEnded = true;
+  expect.waitEndsAtMs = covered;
   // Not removed, the entry reads as it did when it was found: Quarbelt.
-  expect.waitExitCode = removedByStarted || removedByCopy ? 0 : 6;
+  expect.waitExitCode = gone && *gone <= covered ? 0 : 6;
 }
 
 // A path without the "\\??\\" that marks an NT path.
@@ -246,7 +279,9 @@ Expectation Expect(const Arrangement& arrangement) {
   Expectation expect;
   expect.switches = ExpectSwitches(arrangement.arguments);
   expect.logWritesFail = arrangement.logWritesFail;
-  if (expect.switches.wait) ExpectWait(arrangement.tree, expect.switches.timeoutMs, expect);
+  if (expect.switches.wait) {
+    ExpectWait(arrangement.tree, expect.switches.timeoutMs, !arrangement.restart.tempPathFails, expect);
+  }
   for (const auto& file : arrangement.files) expect.files[Fold(file.path)] = file;
 
   const bool rootOpens = arrangement.uninstallKey == UninstallKeyState::kPresent ||

@@ -68,8 +68,14 @@ struct Expectation {
   SwitchesExpected switches;
   // With /wait, once the found entry's command has started: whether the
   // wait sees everything end, and the exit code then (0, 6, 7 or 10).
+  // waitAllEnded: the wait ended before its limit, the uninstall over;
+  // waitOver: not with the end of everything, but with only a program it
+  // opened for the user still running (which is then left alone).
   bool waitAllEnded = false;
+  bool waitOver = false;
   unsigned waitExitCode = 0;
+  // The simulated clock when the wait is over.
+  std::uint64_t waitEndsAtMs = 0;
   // With /wait and the found entry's command about to start: the work left
   // for the restart is read before the start, and again when the wait
   // ended with the entry gone and the first reading could be used. The

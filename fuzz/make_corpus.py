@@ -77,11 +77,27 @@ def restart(key=True, forms=(LIST, LIST), temp_fails=False, before=(), left=()):
     return bytes([flags, forms[0] | (forms[1] << 4), len(before)] + list(before) + [len(left)] + list(left))
 
 
+# Where a program the uninstall opens lies (OpenedPlace), its window's
+# delays (kWindowDelays) and run times (kOpenedRunTimes).
+OUTSIDE, IN_TEMP, IN_OLD_FOLDER, WINDOWS_INSTALLER = range(4)
+SHOWN_AT_ONCE, SHOWN_999, SHOWN_1000, SHOWN_2500 = range(4)
+OPEN_0, OPEN_1500, OPEN_600000, OPEN_900000 = range(4)
+
+
+def opened(place=OUTSIDE, window=SHOWN_AT_ONCE, runs=OPEN_900000):
+    """The byte of a program the uninstall opens as its last process ends;
+    window None: it shows none."""
+    return 1 | (place << 1) | (0 if window is None else 0x08 | (window << 4)) | (runs << 6)
+
+
 def machine(key=PRESENT, directory=DEFAULT_DIR, shortcut=ARCHIVE, bystanders=0, entries=(), win_exec=0,
             dir_length=0, pattern=b"", arguments=None, process_tree=0, failures=0, exit_code=0, quiet=(),
-            pending=None):
+            pending=None, opens=None):
     """quiet: (index into entries, value) pairs, each a QuietUninstallString.
-    pending: restart(...), the work left for the restart."""
+    pending: restart(...), the work left for the restart. opens: opened(...),
+    a program the uninstall opens for the user (or one that only looks so)."""
+    if opens is not None and pending is None:
+        pending = restart(key=False)
     data = bytes([key, directory])
     if directory == CUSTOM_DIR:
         data += bytes([dir_length & 0xFF, dir_length >> 8, len(pattern)]) + pattern
@@ -100,6 +116,8 @@ def machine(key=PRESENT, directory=DEFAULT_DIR, shortcut=ARCHIVE, bystanders=0, 
             data += bytes([index]) + quiet_value
     if pending is not None:
         data += pending
+    if opens is not None:
+        data += bytes([opens])
     return data
 
 def found(number, head=QUARBELT_24, command_head=PROGRAM_WITH_ARGUMENT, program=True, **more):
@@ -256,6 +274,35 @@ SEEDS = {
     "left_over_window_log": machine(entries=[found(3, program=False)], arguments=[LOG]),
     "left_over_path_not_found_answer": machine(entries=[found(1)], win_exec=0xF2, arguments=[LOG]),
     "not_a_program_answer": machine(entries=[found(1)], win_exec=0xF3, arguments=[SILENT, LOG]),
+    # What the uninstall opens as it ends: not waited for when it is opened
+    # for the user, waited for otherwise.
+    "opened_notepad_not_waited_for": machine(entries=[found(1)], arguments=[WAIT_600, LOG, SILENT],
+                                             process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES), opens=opened()),
+    "opened_window_after_a_look": machine(entries=[found(1)], arguments=[WAIT, LOG],
+                                          process_tree=tree(RUNS_1999, None, STARTED_REMOVES),
+                                          opens=opened(window=SHOWN_2500)),
+    "opened_window_near_the_limit": machine(entries=[found(1)], arguments=[WAIT_2, LOG, SILENT],
+                                            process_tree=tree(RUNS_0, None, STARTED_REMOVES),
+                                            opens=opened(window=SHOWN_1000)),
+    "opened_without_window_waited_for": machine(entries=[found(1)], arguments=[WAIT_600, LOG, SILENT],
+                                                process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES),
+                                                opens=opened(window=None, runs=OPEN_1500)),
+    "opened_in_temp_waited_for": machine(entries=[found(1)], arguments=[WAIT_600, LOG, SILENT],
+                                         process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES),
+                                         opens=opened(IN_TEMP, runs=OPEN_600000)),
+    "opened_in_temp_unknown": machine(entries=[found(1)], arguments=[WAIT_600, LOG, SILENT],
+                                      process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES),
+                                      pending=restart(key=False, temp_fails=True), opens=opened(IN_TEMP)),
+    "opened_in_old_folder_waited_for": machine(entries=[found(1)], arguments=[WAIT, LOG],
+                                               process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES),
+                                               opens=opened(IN_OLD_FOLDER, runs=OPEN_1500)),
+    "opened_installer_waited_for": machine(entries=[found(1)], arguments=[WAIT_600, LOG, SILENT],
+                                           process_tree=tree(RUNS_0, RUNS_5000, COPY_REMOVES),
+                                           opens=opened(WINDOWS_INSTALLER, runs=OPEN_1500)),
+    "opened_entry_stays": machine(entries=[found(1)], arguments=[WAIT_600, LOG, SILENT],
+                                  process_tree=tree(RUNS_0, RUNS_5000), opens=opened(runs=OPEN_1500)),
+    "opened_without_job": machine(entries=[found(1)], arguments=[WAIT, LOG, SILENT], failures=JOB_REFUSED,
+                                  process_tree=tree(RUNS_1999, None, STARTED_REMOVES), opens=opened()),
 }
 
 # Inputs on which the program once broke, or breaks, a rule; replayed by

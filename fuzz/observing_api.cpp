@@ -72,7 +72,10 @@ Status ObservingApi::StartProgram(const char* cmdLine, std::uint32_t cmdShow) {
 
 std::uint32_t ObservingApi::GetWindowsDirectoryW(char* buffer, std::uint32_t size) {
   calls_.push_back("GetWindowsDirectoryW");
-  Require(buffer != nullptr && size == kWindowsDirBufferSize, "GetWindowsDirectoryW: a buffer of 100 bytes");
+  // The shortcut's buffer is the 100 bytes it always was; during a wait
+  // the Windows folder's Temp is asked for with room for any folder.
+  Require(buffer != nullptr && (size == kWindowsDirBufferSize || !waits_.empty()),
+          "GetWindowsDirectoryW: a buffer of 100 bytes");
   return machine_.GetWindowsDirectoryW(buffer, size);
 }
 
@@ -111,8 +114,21 @@ WaitResult ObservingApi::WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs
   return result;
 }
 
+WaitResult ObservingApi::WaitWatchedOrChange(ProcessWatch watch, std::uint32_t timeoutMs) {
+  calls_.push_back("WaitWatchedOrChange");
+  Require(watch != 0, "WaitWatchedOrChange: a watch that started");
+  Require(closedWatches_.empty(), "WaitWatchedOrChange: before the watch is closed");
+  const WaitResult result = machine_.WaitWatchedOrChange(watch, timeoutMs);
+  waits_.push_back(WaitSeen{watch, timeoutMs, result});
+  return result;
+}
+
+// The clock of a wait made of several: read as often as the wait likes.
+std::uint32_t ObservingApi::GetTickCount() { return machine_.GetTickCount(); }
+
 WatchedProcesses ObservingApi::ListWatchedProcesses(ProcessWatch watch) {
-  logCalls_.push_back("ListWatchedProcesses");
+  // Asked during the wait (whether the uninstall is over) and for the log.
+  processCalls_.push_back("ListWatchedProcesses");
   Require(watch != 0, "ListWatchedProcesses: a watch that started");
   Require(closedWatches_.empty(), "ListWatchedProcesses: before the watch is closed");
   return machine_.ListWatchedProcesses(watch);
@@ -207,6 +223,18 @@ Status ObservingApi::GetProcessSessionId(std::uint32_t processId, std::uint32_t*
   processCalls_.push_back("GetProcessSessionId");
   Require(sessionId != nullptr, "GetProcessSessionId: a place for the answer");
   return machine_.GetProcessSessionId(processId, sessionId);
+}
+
+std::vector<WindowHandle> ObservingApi::ListVisibleWindows(std::uint32_t processId) {
+  processCalls_.push_back("ListVisibleWindows");
+  return machine_.ListVisibleWindows(processId);
+}
+
+// --- The per-machine Startup folder ---
+
+FolderAnswer ObservingApi::GetCommonStartupFolder() {
+  calls_.push_back("GetCommonStartupFolder");
+  return machine_.GetCommonStartupFolder();
 }
 
 

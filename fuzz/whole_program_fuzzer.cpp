@@ -99,6 +99,7 @@ struct Run {
   const RealRun* real;
   // Programs that run outside every previous version's folder.
   std::vector<std::uint32_t> bystanders;
+  const Arrangement* arrangement = nullptr;
 
   // No window and no message box: /silent or /check.
   bool Silent() const { return expect.switches.Windowless(); }
@@ -191,6 +192,14 @@ void CheckRegistryReads(const Run& run) {
     if (expect.outcome == Outcome::kFound) expected.push_back(EntryPath(expect.foundNumber));
     if (expect.outcome == Outcome::kFound && expect.restartReadBefore) {
       expected.push_back(std::string(kSessionManagerKey));
+    }
+    // During the wait the found entry, at each look after a change; then
+    // after the wait once more.
+    const auto& opened = run.api.OpenedPaths();
+    const std::size_t after = (run.ReadsEntryAgain() ? 1 : 0) + (run.ReadsRestartAgain() ? 1 : 0);
+    while (run.ReadsEntryAgain() && expected.size() + after < opened.size() &&
+           opened[expected.size()] == EntryPath(expect.foundNumber)) {
+      expected.push_back(EntryPath(expect.foundNumber));
     }
     if (run.ReadsEntryAgain()) expected.push_back(EntryPath(expect.foundNumber));
     if (run.ReadsRestartAgain()) expected.push_back(std::string(kSessionManagerKey));
@@ -306,11 +315,31 @@ void CheckCallOrder(const Run& run) {
   }
   if (expect.shortcutLookedFor) {
     expectNext("GetWindowsDirectoryW", "to find the shortcut");
-    if (next("PlainFileExists")) next("RemoveFile");
+    if (!expect.windowsDirUnreadable && next("PlainFileExists")) next("RemoveFile");
+    // This machine's per-machine Startup folder is today's, another one,
+    // without the shortcut.
+    expectNext("GetCommonStartupFolder", "to find the per-machine Startup folder Windows names");
+    expectNext("PlainFileExists", "to look for the shortcut there");
   }
   if (run.Waits() && run.Started()) {
     if (!run.Silent()) expectNext("SetWindowPos", "to leave the topmost band before the wait");
-    expectNext("WaitWatched", "to wait for the uninstall command");
+    expectNext("WaitWatchedOrChange", "to wait for the uninstall command");
+    // At each change and each look: the entry, and once the temporary
+    // folders; then the wait again, until the last wait.
+    const std::size_t lastWait = calls.size() - 1 - static_cast<std::size_t>(
+        std::find(calls.rbegin(), calls.rend(), "WaitWatchedOrChange") - calls.rbegin());
+    for (; at <= lastWait; ++at) {
+      const std::string& call = calls[at];
+      Require(call == "WaitWatchedOrChange" || call == "RegOpenKeyExW" || call == "RegQueryValueExW" ||
+                  call == "RegCloseKey" || call == "GetTempPathW" || call == "GetWindowsDirectoryW",
+              "between two waits only the entry and the temporary folders are looked at, not " + call);
+    }
+    // The look that found the uninstall over: the entry, then the
+    // temporary folders when no look before asked for them.
+    if (expect.waitOver) {
+      read("the found entry at the last look");
+      if (next("GetTempPathW")) expectNext("GetWindowsDirectoryW", "for the Windows folder's Temp");
+    }
     if (run.ReadsEntryAgain()) read("the found entry's DisplayName again");
     if (run.ReadsRestartAgain()) readRestart("after the wait");
     if (run.ReadsRestartAgain() && expect.temporaryFolderAsked) expectNext("GetTempPathW", "for new pairs");
@@ -378,16 +407,45 @@ void CheckWait(const Run& run) {
     Require(waits.empty() && run.api.ClosedWatches().empty(), "no wait without a watched start");
     return;
   }
-  Require(waits.size() == 1, "the wait happens once");
-  Require(waits.front().watch == run.api.WatchedStarts().front().answer.watch, "the wait is on the started watch");
+  Require(!waits.empty(), "the wait happens");
+  const ProcessWatch watch = run.api.WatchedStarts().front().answer.watch;
+  for (const auto& wait : waits) {
+    Require(wait.watch == watch, "the wait is on the started watch");
+    Require(wait.timeoutMs <= expect.switches.timeoutMs, "no wait is longer than the limit");
+  }
   Require(waits.front().timeoutMs == expect.switches.timeoutMs,
-          "the wait's limit is " + std::to_string(expect.switches.timeoutMs) + " ms, not " +
+          "the first wait's limit is " + std::to_string(expect.switches.timeoutMs) + " ms, not " +
               std::to_string(waits.front().timeoutMs));
-  const WaitEnd end = waits.front().result.end;
-  Require(expect.waitAllEnded ? end == WaitEnd::AllEnded : end != WaitEnd::AllEnded,
-          expect.waitAllEnded ? "the wait sees everything end" : "the wait does not see everything end");
-  Require(run.api.ClosedWatches() == std::vector<ProcessWatch>{waits.front().watch}, "the watch is closed once");
+  const WaitEnd end = waits.back().result.end;
+  const bool allEnded = expect.waitAllEnded && !expect.waitOver;
+  Require(allEnded ? end == WaitEnd::AllEnded : end != WaitEnd::AllEnded,
+          allEnded ? "the wait sees everything end" : "the wait does not see everything end");
+  Require(run.machine.ClockMs() == expect.waitEndsAtMs,
+          "the wait is over at " + std::to_string(expect.waitEndsAtMs) + " ms, not " +
+              std::to_string(run.machine.ClockMs()));
+  Require(run.api.ClosedWatches() == std::vector<ProcessWatch>{watch}, "the watch is closed once");
   Require(run.machine.OpenWatches() == 0, "no watch stays open");
+  // Never over while a process of the previous version's folder or of the
+  // temporary folder (when it is known) still runs; what was opened for
+  // the user runs on, never ended.
+  const std::string temporary = Fold(kTemporaryFolder);
+  const std::string previous = Fold("C:\\Program Files\\Quarbelt\\");
+  const auto& tree = run.arrangement->tree;
+  for (const WatchedProcess& process : run.machine.RunningTreeProcesses()) {
+    const std::string path = Fold(process.imagePath);
+    if (!expect.waitAllEnded || tree.jobRefused) break;
+    Require(!path.starts_with(previous), "the wait is not over while the previous version's " + process.imagePath + " runs");
+    Require(run.arrangement->restart.tempPathFails || !path.starts_with(temporary),
+            "the wait is not over while " + process.imagePath + " runs in the temporary folder");
+  }
+  if (expect.waitOver) {
+    const std::uint64_t ends = tree.LastEndMs() + tree.opened->runsMs;
+    const auto running = run.machine.RunningTreeProcesses();
+    const bool runs = std::any_of(running.begin(), running.end(), [&](const WatchedProcess& process) {
+      return process.imagePath == tree.opened->Path();
+    });
+    Require(runs == (ends > run.machine.ClockMs()), "what was opened for the user runs on, never ended");
+  }
 
   const auto& positions = run.machine.WindowPosCalls();
   if (run.Silent()) {
@@ -412,9 +470,17 @@ void CheckWait(const Run& run) {
 void CheckShortcut(const Run& run) {
   const Expectation& expect = run.expect;
   const auto& calls = run.api.Calls();
-  const auto& lookedFor = run.api.LookedFor();
+  // The per-machine Startup folder of today's Windows is looked at too;
+  // it holds no shortcut here, so none is deleted from it.
+  const std::string common = Fold(kCommonShortcut);
+  std::vector<std::string> lookedFor;
+  for (const auto& path : run.api.LookedFor()) {
+    if (Fold(path) != common) lookedFor.push_back(path);
+  }
   const auto& removed = run.api.Removed();
   const std::string shortcut = Fold(expect.shortcutPath);
+  Require(CountOf(run.api.LookedFor(), std::string(kCommonShortcut)) == (expect.shortcutLookedFor ? 1 : 0),
+          "the shortcut is looked for once in the per-machine Startup folder Windows names");
 
   if (!expect.shortcutLookedFor) {
     Require(CountOf(calls, "GetWindowsDirectoryW") == 0 && lookedFor.empty() && removed.empty(),
@@ -422,7 +488,9 @@ void CheckShortcut(const Run& run) {
     Require(run.mod.WindowsDir.empty(), "after \"Not Found\" WindowsDir stays empty");
     return;
   }
-  Require(CountOf(calls, "GetWindowsDirectoryW") == 1, "the Windows directory is asked for once");
+  // The wait may ask again, for the Windows folder's Temp.
+  const std::vector<std::string> beforeWait(calls.begin(), std::find(calls.begin(), calls.end(), "WaitWatchedOrChange"));
+  Require(CountOf(beforeWait, "GetWindowsDirectoryW") == 1, "the Windows directory is asked for once for the shortcut");
   if (expect.outcome == Outcome::kFound && !run.Check()) {
     Require(IndexOf(calls, "GetWindowsDirectoryW") > IndexOf(calls, run.Waits() ? "StartWatched" : "StartProgram"),
             "the shortcut is removed after the start");
@@ -504,6 +572,7 @@ void CheckLog(const Run& run) {
   std::size_t restartLines = 0;
   std::size_t notCheckedLines = 0;
   std::size_t afterTimeLines = 0;
+  std::size_t openedLines = 0;
   std::string lastText;
   std::size_t lines = 0;
   for (std::size_t at = 0; at < content.size();) {
@@ -521,6 +590,15 @@ void CheckLog(const Run& run) {
     if (text.compare(0, 10, "at restart") == 0) ++restartLines;
     if (text.rfind("at restart: not checked, ", 0) == 0) ++notCheckedLines;
     if (text.rfind("after the time ran out, ", 0) == 0) ++afterTimeLines;
+    if (text.rfind("opened for the user: ", 0) == 0) {
+      const std::string_view path = run.arrangement->tree.opened->Path();
+      const std::string name(path.substr(path.find_last_of('\\') + 1));
+      Require(text.rfind("opened for the user: " + name + " (id ", 0) == 0 &&
+                  text.ends_with("), a window, outside the previous version's folders"),
+              "the program opened for the user is named with why it was not waited for: " + text);
+      Require(lastText.rfind("wait over: the uninstall has ended", 0) == 0, "right after the wait's end");
+      ++openedLines;
+    }
     if (text.compare(0, 15, "still running: ") == 0) {
       Require(lastText.compare(0, 5, "wait ") == 0 || lastText.compare(0, 15, "still running: ") == 0,
               "what still runs is listed right after the wait's end");
@@ -535,6 +613,9 @@ void CheckLog(const Run& run) {
   Require(endedWith7 == (stillLines > 0),
           endedWith7 ? "a wait that ends with 7 lists what still runs" : "only a wait that ends with 7 lists processes");
   Require(afterTimeLines == (endedWith7 ? 1u : 0u), "after a 7 (only) the log says whether the entry is still there");
+  const bool over = run.Waits() && run.Started() && run.expect.waitOver;
+  Require(openedLines == (over ? 1u : 0u), over ? "the program opened for the user is named once"
+                                                : "only a wait over before everything ended names what was opened");
   const bool checked = run.Waits() && run.Started() && run.expect.waitAllEnded &&
                        (run.expect.restartReadAfter || run.expect.restartNotChecked);
   Require(restartLines == (checked ? run.expect.restartLines : 0u),
@@ -752,7 +833,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form.onEnd = [&] { callsAtEnd = api.Calls().size(); };
   RealRun real;
   if (expect.switches.check && !expect.switches.bad && !expect.switches.help) real = RunForReal(arrangement, expect);
-  const Run run{expect, machine, api, form, mod, frm, &real, AddBystanders(machine)};
+  const Run run{expect, machine, api, form, mod, frm, &real, AddBystanders(machine), &arrangement};
   const std::string registryBefore = machine.DumpRegistry();
 
   mod.Main();

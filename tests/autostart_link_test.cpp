@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -76,6 +77,114 @@ TEST_F(ProgramTest, ShortcutIsLookedForUnderTheWindowsDirectory) {
     EXPECT_EQ(m.RemoveFileCalls().size(), c.removed ? 1u : 0u);
     EXPECT_EQ(program.mod.WindowsDir, c.windowsDir);
   }
+}
+
+// Both Startup folders: the one under the Windows directory and the
+// per-machine one Windows names today; each is logged, in a real run and
+// in a dry run alike.
+TEST(StartupFoldersTest, TheShortcutGoesFromBothFoldersEachLogged) {
+  const std::string belowWindows = "shortcut \"" + kShortcut + "\": ";
+  const std::string common = "shortcut \"" + kCommonShortcut + "\": ";
+  const std::string readOnly = "not deleted (status 5)";
+  const struct {
+    const char* name;
+    std::vector<std::string_view> arguments;  // besides /silent and the log
+    std::function<void(SimulatedMachine&)> arrange;  // on top of ArrangeFound (a shortcut under Windows)
+    std::vector<std::string> lines;                  // the log's shortcut lines
+    bool belowWindowsRemains;
+    bool commonRemains;
+  } cases[] = {
+      {"both", {}, [](auto& m) { m.AddFile(kCommonShortcut); }, {belowWindows + "deleted", common + "deleted"},
+       false, false},
+      {"only under the Windows directory", {}, [](auto&) {},
+       {belowWindows + "deleted", common + "not there as a plain file"}, false, false},
+      {"only in today's folder", {},
+       [](auto& m) {
+         m.RemoveFile(kShortcut.c_str());
+         m.AddFile(kCommonShortcut);
+       },
+       {belowWindows + "not there as a plain file", common + "deleted"}, false, false},
+      {"none", {}, [](auto& m) { m.RemoveFile(kShortcut.c_str()); },
+       {belowWindows + "not there as a plain file", common + "not there as a plain file"}, false, false},
+      {"the same folder, in other letter case: looked at once", {},
+       [](auto& m) { m.SetCommonStartupFolder("c:\\windows\\START MENU\\Programs\\Startup"); },
+       {belowWindows + "deleted"}, false, false},
+      {"the folder is not known: skipped", {},
+       [](auto& m) {
+         m.AddFile(kCommonShortcut);
+         m.FailCommonStartupFolder(-2147467259);  // E_FAIL
+       },
+       {belowWindows + "deleted"}, false, true},
+      {"a read-only one: the failure is only logged", {},
+       [](auto& m) { m.AddFile(kCommonShortcut, kFileAttributeReadonly); },
+       {belowWindows + "deleted", common + readOnly}, false, true},
+      {"a hidden one is not a plain file", {}, [](auto& m) { m.AddFile(kCommonShortcut, kFileAttributeHidden); },
+       {belowWindows + "deleted", common + "not there as a plain file"}, false, true},
+      {"the Windows directory is not known: today's folder all the same", {},
+       [](auto& m) {
+         m.FailWindowsDirectory();
+         m.AddFile(kCommonShortcut);
+       },
+       {common + "deleted"}, true, false},
+      {"/check: both only named", {"/check"}, [](auto& m) { m.AddFile(kCommonShortcut); },
+       {belowWindows + "there; a dry run deletes nothing", common + "there; a dry run deletes nothing"}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    c.arrange(m);
+    std::vector<std::string_view> arguments = c.arguments;
+    arguments.push_back("/silent");
+    Program program(m, ParseLogged(arguments));
+    program.Run();
+
+    const std::string log = m.FileContent(kLogPath);
+    EXPECT_EQ(LogLinesBeginningWith(log, "shortcut \""), c.lines) << log;
+    EXPECT_EQ(m.FileExists(kShortcut), c.belowWindowsRemains);
+    EXPECT_EQ(m.FileExists(kCommonShortcut), c.commonRemains);
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)}) << "the exit code stays";
+    for (const std::string& removed : m.RemoveFileCalls()) {
+      EXPECT_TRUE(removed == kShortcut || removed == kCommonShortcut) << removed;
+    }
+  }
+}
+
+TEST(StartupFoldersTest, WhatIsNotLookedAtIsLogged) {
+  const struct {
+    const char* name;
+    std::function<void(SimulatedMachine&)> arrange;
+    std::string line;
+  } cases[] = {
+      {"unknown", [](auto& m) { m.FailCommonStartupFolder(-2147467259); },
+       "shortcut not looked for in the per-machine Startup folder: Windows does not name it (error -2147467259)"},
+      {"the same", [](auto& m) { m.SetCommonStartupFolder("C:\\WINDOWS\\Start Menu\\Programs\\Startup"); },
+       "per-machine Startup folder \"C:\\WINDOWS\\Start Menu\\Programs\\Startup\": the one under the Windows "
+       "directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    c.arrange(m);
+    Program program(m, ParseLogged({"/silent"}));
+    program.Run();
+    const std::string log = m.FileContent(kLogPath);
+    EXPECT_EQ(LogLinesBeginningWith(log, c.line), std::vector<std::string>{c.line}) << log;
+  }
+}
+
+TEST(StartupFoldersTest, NotFoundTouchesNeitherFolder) {
+  SimulatedMachine m;
+  ArrangeFound(m);
+  m.AddFile(kCommonShortcut);
+  m.SetText(EntryKey(1), "DisplayName", "Other");
+  Program program(m, Parse({"/silent"}));
+  program.Run();
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kNotFound)});
+  EXPECT_TRUE(m.FileExists(kShortcut));
+  EXPECT_TRUE(m.FileExists(kCommonShortcut));
+  EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "GetCommonStartupFolder"), 0);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ const std::set<std::string> kLookingCalls = {"RegOpenKeyExW",      "RegQueryValu
                                              "GetWindowsDirectoryW", "PlainFileExists",    "GetFileAttributesW",
                                              "GetProgramFolders",    "OpenLogFile",        "AppendLogFile",
                                              "CloseLogFile",         "GetLocalTime",       "CompareStringOrdinal",
-                                             "ListRunningProcesses", "ListProcessWindows"};
+                                             "ListRunningProcesses", "ListProcessWindows", "GetCommonStartupFolder"};
 
 struct CheckCase {
   const char* name;
@@ -202,14 +202,15 @@ const std::string kNoQuiet = "ST5UNST #1: QuietUninstallString not read (status 
 const std::string kShortcutThere = "shortcut \"" + kShortcut + "\": there; a dry run deletes nothing";
 const std::string kWouldStart = "check: would start the UninstallString: \"\"" + kUninstaller + "\" /u\"";
 const std::string kProgramFound = "program found: \"" + kUninstaller + "\"";
+const std::string kNotForOpened = "check: a real run would not wait for programs the uninstaller opens for the user";
 
 const CheckCase kCheckCases[] = {
-    {"found", {}, [](auto&) {}, 0, 0, {kName, kFound, kCommandRead, kWouldStart, kProgramFound, kShortcutThere}},
+    {"found", {}, [](auto&) {}, 0, 0, {kName, kFound, kCommandRead, kWouldStart, kProgramFound, kShortcutThere, kNoCommonShortcut}},
     // The uninstaller ends at once and leaves its entry: a real run ends
     // with 6 after its wait.
     {"found, /wait without a limit", {"/wait"}, [](auto&) {}, 0, 6,
-     {kName, kFound, kCommandRead, kWouldStart, kProgramFound, "check: would wait without a time limit",
-      kShortcutThere}},
+     {kName, kFound, kCommandRead, kWouldStart, kProgramFound, "check: would wait without a time limit", kNotForOpened,
+      kShortcutThere, kNoCommonShortcut}},
     {"found, /silent /wait=600 /uninstall-args: the quiet command", {"/silent", "/wait=600", "/uninstall-args=/x"},
      [](auto& m) {
        m.SetText(EntryKey(1), "QuietUninstallString", kQuiet + " /S");
@@ -218,33 +219,34 @@ const CheckCase kCheckCases[] = {
      0, 6,
      {kName, kFound, "ST5UNST #1: QuietUninstallString \"" + kQuiet + " /S\"",
       "check: would start the QuietUninstallString with /uninstall-args: \"" + kQuiet + " /S /x\"",
-      "program found: \"" + kQuiet + "\"", "check: would wait at most 600 s", kShortcutThere}},
+      "program found: \"" + kQuiet + "\"", "check: would wait at most 600 s", kNotForOpened, kShortcutThere,
+      kNoCommonShortcut}},
     {"found, /silent without a quiet command", {"/silent"}, [](auto&) {}, 0, 0,
-     {kName, kFound, kNoQuiet, kCommandRead, kWouldStart, kProgramFound, kShortcutThere}},
+     {kName, kFound, kNoQuiet, kCommandRead, kWouldStart, kProgramFound, kShortcutThere, kNoCommonShortcut}},
     {"program gone: the entry is left over", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\Old Quarbelt\\unins.exe /S"); }, 11, 11,
      {kName, kFound, "ST5UNST #1: UninstallString \"C:\\Old Quarbelt\\unins.exe /S\"",
       "check: would start the UninstallString: \"C:\\Old Quarbelt\\unins.exe /S\"",
       "program not found, the entry is left over; looked for \"C:\\Old.exe\", \"C:\\Old Quarbelt\\unins.exe\", "
       "\"C:\\Old Quarbelt\\unins.exe /S.exe\"",
-      kShortcutThere}},
+      kShortcutThere, kNoCommonShortcut}},
     {"quiet program gone, /wait", {"/silent", "/wait"},
      [](auto& m) { m.SetText(EntryKey(1), "QuietUninstallString", "\"" + kQuiet + "\" /S"); }, 11, 11,
      {kName, kFound, "ST5UNST #1: QuietUninstallString \"\"" + kQuiet + "\" /S\"",
       "check: would start the QuietUninstallString: \"\"" + kQuiet + "\" /S\"",
-      "program not found, the entry is left over; looked for \"" + kQuiet + "\"", kShortcutThere}},
+      "program not found, the entry is left over; looked for \"" + kQuiet + "\"", kShortcutThere, kNoCommonShortcut}},
     {"the program is a folder", {}, [](auto& m) { m.AddFile(kUninstaller, kFileAttributeDirectory); }, 11, 11,
      {kName, kFound, kCommandRead, kWouldStart,
-      "program not found, the entry is left over; looked for \"" + kUninstaller + "\"", kShortcutThere}},
+      "program not found, the entry is left over; looked for \"" + kUninstaller + "\"", kShortcutThere, kNoCommonShortcut}},
     {"empty command", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, 3, 3,
      {kName, kFound, "ST5UNST #1: UninstallString \"\"", "check: would start the UninstallString: \"\"",
-      "the command names no program", kShortcutThere}},
+      "the command names no program", kShortcutThere, kNoCommonShortcut}},
     {"empty command with /uninstall-args", {"/uninstall-args=/S"},
      [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, 3, 3,
      {kName, kFound, "ST5UNST #1: UninstallString \"\"",
       "check: would start the UninstallString with /uninstall-args: \" /S\"", "the command names no program",
-      kShortcutThere}},
+      kShortcutThere, kNoCommonShortcut}},
     {"no Uninstall key: the shortcut is looked at as a run deletes it", {}, [](auto& m) { m.RemoveKey(kUninstallKey); },
-     1, 1, {"Uninstall key did not open (status 2)", kShortcutThere}},
+     1, 1, {"Uninstall key did not open (status 2)", kShortcutThere, kNoCommonShortcut}},
     {"not found: the shortcut is not looked at", {}, [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other"); },
      2, 2, [] {
        std::vector<std::string> lines{"ST5UNST #1: DisplayName \"Other\""};
@@ -255,10 +257,10 @@ const CheckCase kCheckCases[] = {
        return lines;
      }()},
     {"a read-only shortcut", {}, [](auto& m) { m.AddFile(kShortcut, kFileAttributeReadonly); }, 0, 0,
-     {kName, kFound, kCommandRead, kWouldStart, kProgramFound, kShortcutThere}},
+     {kName, kFound, kCommandRead, kWouldStart, kProgramFound, kShortcutThere, kNoCommonShortcut}},
     {"no shortcut", {}, [](auto& m) { m.RemoveFile(kShortcut.c_str()); }, 0, 0,
      {kName, kFound, kCommandRead, kWouldStart, kProgramFound,
-      "shortcut \"" + kShortcut + "\": not there as a plain file"}},
+      "shortcut \"" + kShortcut + "\": not there as a plain file", kNoCommonShortcut}},
 };
 
 // The lines' texts, without their time stamps and line ends.

@@ -29,6 +29,12 @@ namespace tamsel::testing {
 
 inline const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 inline const std::string kShortcut = "C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Quarbelt Autostart.lnk";
+// The same in the per-machine Startup folder of today's Windows, the
+// simulated machine's unless a test sets another.
+inline const std::string kCommonStartup = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
+inline const std::string kCommonShortcut = kCommonStartup + "\\Quarbelt Autostart.lnk";
+// The log's line when the shortcut is not there.
+inline const std::string kNoCommonShortcut = "shortcut \"" + kCommonShortcut + "\": not there as a plain file";
 
 inline std::string EntryKey(int number) { return kUninstallKey + "\\ST5UNST #" + std::to_string(number); }
 

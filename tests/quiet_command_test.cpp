@@ -120,7 +120,7 @@ TEST(QuietCommandTest, TheLogShowsEachValueReadWithItsExactText) {
         std::string("ST5UNST #1: QuietUninstallString \"\""), "ST5UNST #1: UninstallString \"" + kInteractive + "\"",
         std::string("starting the UninstallString with /uninstall-args"),
         "CreateProcessW \"" + kInteractive + " /S\": started",
-        "shortcut \"" + kShortcut + "\": deleted", std::string("exit code 0")}) {
+        "shortcut \"" + kShortcut + "\": deleted", kNoCommonShortcut, std::string("exit code 0")}) {
     expected += stamp + line + "\r\n";
   }
   EXPECT_EQ(m.FileContent(kLogPath), expected);

@@ -341,8 +341,9 @@ TEST(RestartCheckTest, TheValuesAreReadRightBeforeTheStartAndAfterTheEntryIsGone
   const std::vector<std::string> before(start - 4, start + 1);
   EXPECT_EQ(before, (std::vector<std::string>{"RegOpenKeyExW", "RegQueryValueExW", "RegQueryValueExW",
                                               "RegCloseKey", "StartWatched"}));
-  const auto wait = std::find(start, calls.end(), "WaitWatched");
-  ASSERT_NE(wait, calls.end());
+  // The last wait's end.
+  const auto wait = std::find(calls.rbegin(), calls.rend(), "WaitWatchedOrChange").base() - 1;
+  ASSERT_GT(wait, start);
   // After: the entry, then the key with one value (size, data), the other
   // missing, then the temporary folder.
   const std::vector<std::string> after(wait + 1, calls.end());

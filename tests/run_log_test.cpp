@@ -50,13 +50,13 @@ const LogCase kLogCases[] = {
     {"started", {}, [](auto&) {},
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
-      kShortcutDeleted, "exit code 0"}},
+      kShortcutDeleted, kNoCommonShortcut, "exit code 0"}},
     {"registry failure", {}, [](auto& m) { m.DenyWriteRights(kUninstallKey); },
-     {"Uninstall key did not open (status 5)", kShortcutDeleted, "exit code 1"}},
+     {"Uninstall key did not open (status 5)", kShortcutDeleted, kNoCommonShortcut, "exit code 1"}},
     {"program missing", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
       kStartingUninstallString, "CreateProcessW \"C:\\gone.exe\" failed (error 2): not started",
-      "program not found, the entry is left over; looked for \"C:\\gone.exe\"", kShortcutDeleted, "exit code 11"}},
+      "program not found, the entry is left over; looked for \"C:\\gone.exe\"", kShortcutDeleted, kNoCommonShortcut, "exit code 11"}},
     {"start failure, shortcut read-only", {"/silent"},
      [](auto& m) {
        m.SetText(EntryKey(1), "UninstallString", "");
@@ -65,7 +65,7 @@ const LogCase kLogCases[] = {
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand, "ST5UNST #1: UninstallString \"\"",
       kStartingUninstallString,
       "CreateProcessW \"\" failed (error 2): not started", "shortcut \"" + kShortcut + "\": not deleted (status 5)",
-      "exit code 3"}},
+      kNoCommonShortcut, "exit code 3"}},
     {"started, no shortcut, command a number", {"/silent"},
      [](auto& m) {
        m.SetDword(EntryKey(1), "UninstallString", 1234);
@@ -75,28 +75,28 @@ const LogCase kLogCases[] = {
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand,
       "ST5UNST #1: UninstallString 1234 (a number)", kStartingUninstallString,
       "CreateProcessW \"1234\": started", "shortcut \"" + kShortcut + "\": not there as a plain file",
-      "exit code 0"}},
+      kNoCommonShortcut, "exit code 0"}},
     {"registry failure, Windows directory unknown", {"/silent"},
      [](auto& m) {
        m.RemoveKey(kUninstallKey);
        m.FailWindowsDirectory();
      },
      {"Uninstall key did not open (status 2)", "shortcut not looked for: GetWindowsDirectoryW answered 0",
-      "exit code 1"}},
+      kNoCommonShortcut, "exit code 1"}},
     {"wait: the copy removes the entry", {"/wait"},
      [](auto& m) {
        m.SetProgramBehaviour(kUninstaller, {.exitCode = 0, .copies = {{.runsMs = 5000, .removesKeyAtEnd = EntryKey(1)}}});
      },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
-      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted, kNoCommonShortcut,
       "waiting without a time limit", "wait over: everything has ended; the started command's exit code 0",
       "after the wait, ST5UNST #1: key did not open (status 2): gone", "at restart: nothing new", "exit code 0"}},
     {"wait: cancelled", {"/wait=600", "/silent"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 3000, .exitCode = 1}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", kNoQuietCommand,
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
-      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted, kNoCommonShortcut,
       "waiting at most 600 s", "wait over: everything has ended; the started command's exit code 1",
       "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
     {"wait: timed out", {"/wait=2"},
@@ -105,7 +105,7 @@ const LogCase kLogCases[] = {
      },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
-      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted, kNoCommonShortcut,
       "waiting at most 2 s",
       "wait over: the time ran out while something still runs; the started command's exit code 0",
       "still running: process 424 \"" + kUninstaller + "\"", kStillRegisteredAfterTime, "exit code 7"}},
@@ -113,30 +113,30 @@ const LogCase kLogCases[] = {
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 9000}); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
-      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted, kNoCommonShortcut,
       "waiting at most 2 s", "wait over: the time ran out while something still runs; the started command still runs",
       "still running: process 420 \"" + kUninstaller + "\"", kStillRegisteredAfterTime, "exit code 7"}},
     {"wait: no job", {"/wait"}, [](auto& m) { m.RefuseJobsWith(kErrorAccessDenied); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
-      "job could not be assigned (error 5): the wait covers the started process alone", kShortcutDeleted,
+      "job could not be assigned (error 5): the wait covers the started process alone", kShortcutDeleted, kNoCommonShortcut,
       "waiting without a time limit", "wait over: everything has ended; the started command's exit code 0",
       "after the wait, ST5UNST #1: DisplayName \"Quarbelt 2.4\": still registered", "exit code 6"}},
     {"wait: the wait fails", {"/wait"}, [](auto& m) { m.FailWaitsWith(kErrorInvalidParameter); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString, "CreateProcessW \"" + kCommand + "\": started",
-      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted,
+      "job: the wait covers the uninstall command and every process it starts", kShortcutDeleted, kNoCommonShortcut,
       "waiting without a time limit",
       "wait failed (error 87); taken as the time running out; the started command's exit code 0",
       "still running: nothing any more", kStillRegisteredAfterTime, "exit code 7"}},
     {"wait: program missing", {"/wait"}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1", "ST5UNST #1: UninstallString \"C:\\gone.exe\"",
       kStartingUninstallString, "CreateProcessW \"C:\\gone.exe\" failed (error 2): not started",
-      "program not found, the entry is left over; looked for \"C:\\gone.exe\"", kShortcutDeleted, "exit code 11"}},
+      "program not found, the entry is left over; looked for \"C:\\gone.exe\"", kShortcutDeleted, kNoCommonShortcut, "exit code 11"}},
     {"wait: the start refused", {"/wait"}, [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); },
      {"ST5UNST #1: DisplayName \"Quarbelt 2.4\"", "found: ST5UNST #1",
       "ST5UNST #1: UninstallString \"" + kCommand + "\"", kStartingUninstallString,
-      "CreateProcessW \"" + kCommand + "\" failed (error 5): not started", kShortcutDeleted, "exit code 3"}},
+      "CreateProcessW \"" + kCommand + "\" failed (error 5): not started", kShortcutDeleted, kNoCommonShortcut, "exit code 3"}},
 };
 
 TEST(RunLogTest, LinesForEachOutcome) {
@@ -208,9 +208,10 @@ TEST(RunLogTest, AppendsToWhatIsThere) {
     program.mod.Main();
   }
   const std::string oneRun = Lines({kVersionLine + " /silent", "Uninstall key did not open (status 2)",
-                                    "shortcut \"" + kShortcut + "\": deleted", "exit code 1"});
+                                    "shortcut \"" + kShortcut + "\": deleted", kNoCommonShortcut, "exit code 1"});
   const std::string secondRun = Lines({kVersionLine + " /silent", "Uninstall key did not open (status 2)",
-                                       "shortcut \"" + kShortcut + "\": not there as a plain file", "exit code 1"});
+                                       "shortcut \"" + kShortcut + "\": not there as a plain file", kNoCommonShortcut,
+                                       "exit code 1"});
   EXPECT_EQ(m.FileContent(kLogPath), "an earlier run\r\n" + oneRun + secondRun);
 }
 
@@ -316,7 +317,7 @@ TEST(RunLogTest, AfterOneFailedWriteTheNextLinesStillLand) {
                                       "ST5UNST #1: UninstallString \"" + kCommand + "\"",
                                       kStartingUninstallString,
                                       "CreateProcessW \"" + kCommand + "\": started",
-                                      kShortcutDeleted,
+                                      kShortcutDeleted, kNoCommonShortcut,
                                       "exit code 0"};
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(failing - 1));
     EXPECT_EQ(m.FileContent(kLogPath), NewLog(lines));

@@ -79,7 +79,8 @@ TEST_F(LauncherTest, ClosesRootKeyThenStartsThenRemovesShortcut) {
   machine.AddFile(kShortcut);
   EXPECT_TRUE(FindAndRun());
   const std::vector<std::string> expected = {"RegCloseKey", "StartProgram", "GetWindowsDirectoryW", "PlainFileExists",
-                                             "RemoveFile"};
+                                             "RemoveFile", "GetCommonStartupFolder", "CompareStringOrdinal",
+                                             "PlainFileExists"};
   EXPECT_EQ(CallsAfterFinder(), expected);
 }
 

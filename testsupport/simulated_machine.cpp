@@ -427,14 +427,37 @@ WatchedStart SimulatedMachine::StartWatched(const char* cmdLine, std::uint32_t c
     const auto process = [this](const auto& arranged, const std::string& image) {
       const std::uint32_t id = nextProcessId_;
       nextProcessId_ += 4;
-      return TreeProcess{clockMs_ + arranged.runsMs, arranged.removesKeyAtEnd, arranged.appendsAtEnd, false, id,
-                         image, arranged.openError};
+      TreeProcess made;
+      made.endsAtMs = clockMs_ + arranged.runsMs;
+      made.removesKeyAtEnd = arranged.removesKeyAtEnd;
+      made.appendsAtEnd = arranged.appendsAtEnd;
+      made.id = id;
+      made.imagePath = image;
+      made.openError = arranged.openError;
+      made.startsAtMs = clockMs_;
+      return made;
     };
     // The image path as the file is stored, not as the command spells it.
     const std::string image = FindFile(FromCurrentFolder(*program))->path;
     watch.processes.push_back(process(behaviour, image));
+    if (behaviour.windowAfterMs) {
+      watch.processes.back().windowAtMs = clockMs_ + *behaviour.windowAfterMs;
+      watch.processes.back().visibleWindow = nextWindow_;
+      nextWindow_ += 4;
+    }
     for (const auto& copy : behaviour.copies) {
-      watch.processes.push_back(process(copy, copy.imagePath.empty() ? image : copy.imagePath));
+      TreeProcess made = process(copy, copy.imagePath.empty() ? image : copy.imagePath);
+      made.startsAtMs += copy.startsAfterMs;
+      if (copy.windowAfterMs) {
+        made.windowAtMs = clockMs_ + *copy.windowAfterMs;
+        made.visibleWindow = nextWindow_;
+        nextWindow_ += 4;
+      }
+      if (copy.hiddenWindow) {
+        made.hiddenWindow = nextWindow_;
+        nextWindow_ += 4;
+      }
+      watch.processes.push_back(std::move(made));
     }
     watch.exitCode = behaviour.exitCode;
     watch.wholeTree = !jobError_.has_value();
@@ -483,6 +506,78 @@ WaitResult SimulatedMachine::WaitWatched(ProcessWatch watch, std::uint32_t timeo
   return result;
 }
 
+WaitResult SimulatedMachine::WaitWatchedOrChange(ProcessWatch watch, std::uint32_t timeoutMs) {
+  const auto it = watches_.find(watch);
+  if (it == watches_.end() || it->second.closed || waitError_ || !it->second.wholeTree) {
+    // Without a job there is nothing to tell of but the end.
+    WaitResult result = WaitWatched(watch, timeoutMs);
+    calls_.back() = "WaitWatchedOrChange";
+    waits_.pop_back();
+    changeWaits_.push_back(WaitCall{watch, timeoutMs, result.end});
+    return result;
+  }
+  calls_.push_back("WaitWatchedOrChange");
+  Watch& watched = it->second;
+  const auto allEnded = [&watched] {
+    return std::all_of(watched.processes.begin(), watched.processes.end(),
+                       [](const TreeProcess& process) { return process.ended; });
+  };
+  WaitResult result;
+  if (!allEnded() && watched.changes == watched.changesAnswered) {
+    // The clock moves on to the next start or end, or to the time limit.
+    std::uint64_t next = UINT64_MAX;
+    for (const TreeProcess& process : watched.processes) {
+      if (!process.joined) next = std::min(next, process.startsAtMs);
+      if (process.joined && !process.ended) next = std::min(next, process.endsAtMs);
+    }
+    if (timeoutMs != kInfiniteWait && next > clockMs_ + timeoutMs) {
+      clockMs_ += timeoutMs;
+      result.end = WaitEnd::TimedOut;
+    } else {
+      clockMs_ = next;
+    }
+    EndProcessesDue();
+  }
+  if (allEnded()) {
+    result.end = WaitEnd::AllEnded;
+  } else if (watched.changes != watched.changesAnswered) {
+    result.end = WaitEnd::Changed;
+  }
+  watched.changesAnswered = watched.changes;
+  if (watched.processes.front().ended) {
+    result.exitCodeKnown = true;
+    result.exitCode = watched.exitCode;
+  }
+  changeWaits_.push_back(WaitCall{watch, timeoutMs, result.end});
+  return result;
+}
+
+std::uint32_t SimulatedMachine::GetTickCount() {
+  calls_.push_back("GetTickCount");
+  return static_cast<std::uint32_t>(clockMs_);
+}
+
+const SimulatedMachine::TreeProcess* SimulatedMachine::RunningTreeProcess(std::uint32_t id) const {
+  for (const auto& [handle, watch] : watches_) {
+    for (const TreeProcess& process : watch.processes) {
+      if (process.id == id && process.joined && !process.ended) return &process;
+    }
+  }
+  return nullptr;
+}
+
+bool SimulatedMachine::TreeProcessRunning(std::uint32_t id) const { return RunningTreeProcess(id) != nullptr; }
+
+std::vector<WatchedProcess> SimulatedMachine::RunningTreeProcesses() const {
+  std::vector<WatchedProcess> running;
+  for (const auto& [handle, watch] : watches_) {
+    for (const TreeProcess& process : watch.processes) {
+      if (process.joined && !process.ended) running.push_back(WatchedProcess{process.id, kErrorSuccess, process.imagePath});
+    }
+  }
+  return running;
+}
+
 WatchedProcesses SimulatedMachine::ListWatchedProcesses(ProcessWatch watch) {
   calls_.push_back("ListWatchedProcesses");
   WatchedProcesses answer;
@@ -500,7 +595,7 @@ WatchedProcesses SimulatedMachine::ListWatchedProcesses(ProcessWatch watch) {
   const std::size_t covered = it->second.wholeTree ? processes.size() : 1;
   for (std::size_t i = 0; i < covered; ++i) {
     const TreeProcess& process = processes[i];
-    if (process.ended) continue;
+    if (process.ended || !process.joined) continue;
     if (process.openError != kErrorSuccess) {
       answer.processes.push_back(WatchedProcess{process.id, process.openError, {}});
     } else {
@@ -528,8 +623,13 @@ void SimulatedMachine::AdvanceClock(std::uint32_t ms) {
 void SimulatedMachine::EndProcessesDue() {
   for (auto& [handle, watch] : watches_) {
     for (auto& process : watch.processes) {
-      if (process.ended || process.endsAtMs > clockMs_) continue;
+      if (!process.joined && process.startsAtMs <= clockMs_) {
+        process.joined = true;
+        ++watch.changes;
+      }
+      if (process.ended || !process.joined || process.endsAtMs > clockMs_) continue;
       process.ended = true;
+      ++watch.changes;
       if (!process.removesKeyAtEnd.empty()) RemoveKey(process.removesKeyAtEnd);
       for (const auto& append : process.appendsAtEnd) AppendToMultiText(append.path, append.name, append.texts);
     }
@@ -675,6 +775,7 @@ std::uint32_t SimulatedMachine::AddRunningProgram(RunningProgram program) {
   nextProcessId_ += 4;
   for (std::uint32_t i = 0; i < process.program.windows; ++i) {
     process.windows.push_back(nextWindow_);
+    if (!process.program.hiddenWindows) visibleWindows_.insert(nextWindow_);
     nextWindow_ += 4;
   }
   running_.push_back(std::move(process));
@@ -693,6 +794,7 @@ WindowHandle SimulatedMachine::AddWindow(std::uint32_t processId) {
 
 void SimulatedMachine::RemoveWindow(WindowHandle window) {
   for (Running& process : running_) std::erase(process.windows, window);
+  visibleWindows_.erase(window);
 }
 
 bool SimulatedMachine::ProcessRunning(std::uint32_t id) const {
@@ -737,7 +839,30 @@ std::vector<WindowHandle> SimulatedMachine::ListProcessWindows(std::uint32_t pro
   for (const Running& process : running_) {
     if (process.id == processId && !Ended(process)) return process.windows;
   }
-  return {};
+  std::vector<WindowHandle> windows;
+  if (const TreeProcess* process = RunningTreeProcess(processId); process != nullptr) {
+    if (process->hiddenWindow != 0) windows.push_back(process->hiddenWindow);
+    if (process->windowAtMs && *process->windowAtMs <= clockMs_) windows.push_back(process->visibleWindow);
+  }
+  return windows;
+}
+
+std::vector<WindowHandle> SimulatedMachine::ListVisibleWindows(std::uint32_t processId) {
+  std::vector<WindowHandle> visible;
+  for (const WindowHandle window : ListProcessWindows(processId)) {
+    const bool shown = visibleWindows_.contains(window) ||
+                       (RunningTreeProcess(processId) != nullptr && RunningTreeProcess(processId)->visibleWindow == window);
+    if (shown) visible.push_back(window);
+  }
+  calls_.back() = "ListVisibleWindows";
+  return visible;
+}
+
+// --- The per-machine Startup folder ---------------------------------------
+
+FolderAnswer SimulatedMachine::GetCommonStartupFolder() {
+  calls_.push_back("GetCommonStartupFolder");
+  return commonStartup_;
 }
 
 // The current process first: the tests' own program may also be listed

@@ -53,6 +53,15 @@ class SimulatedMachine final : public WindowsApi {
     Status openError = kErrorSuccess;
     // Values it adds texts to as it ends.
     std::vector<ValueAppend> appendsAtEnd = {};
+    // Joins the tree this many simulated milliseconds after the start (a
+    // process that another one starts later); before, it is not there.
+    std::uint32_t startsAfterMs = 0;
+    // Shows a visible top-level window this many simulated milliseconds
+    // after the start (not before it joins); none: never.
+    std::optional<std::uint32_t> windowAfterMs = std::nullopt;
+    // Has a hidden top-level window while it runs (a helper's message
+    // window).
+    bool hiddenWindow = false;
   };
   // What a program does once started through StartWatched. A program
   // without an arranged behaviour ends at once with exit code 0.
@@ -67,6 +76,9 @@ class SimulatedMachine final : public WindowsApi {
     Status openError = kErrorSuccess;
     // Values it adds texts to as it ends.
     std::vector<ValueAppend> appendsAtEnd = {};
+    // Shows a visible top-level window this many simulated milliseconds
+    // after its start (its own dialog); none: never.
+    std::optional<std::uint32_t> windowAfterMs = std::nullopt;
   };
   struct WatchedStartCall {
     std::string commandLine;
@@ -155,6 +167,20 @@ class SimulatedMachine final : public WindowsApi {
   // ListWatchedProcesses then fails with error, as QueryInformationJobObject
   // does on a job handle without the right to query it (5).
   void FailProcessListsWith(Status error) { listError_ = error; }
+  // The waits for a change made (WaitWatchedOrChange), each with its end.
+  const std::vector<WaitCall>& ChangeWaits() const { return changeWaits_; }
+  // Whether the process of a watched tree with this id runs now (it has
+  // joined and not ended).
+  bool TreeProcessRunning(std::uint32_t id) const;
+  // Every process of the watched trees that runs now, with its program.
+  std::vector<WatchedProcess> RunningTreeProcesses() const;
+
+  // --- The per-machine Startup folder ---
+  // GetCommonStartupFolder's folder (no trailing backslash); today's
+  // Windows' unless set.
+  void SetCommonStartupFolder(std::string_view folder) { commonStartup_ = FolderAnswer{kErrorSuccess, std::string(folder)}; }
+  // GetCommonStartupFolder then fails with error.
+  void FailCommonStartupFolder(Status error) { commonStartup_ = FolderAnswer{error, {}}; }
 
   // OpenLogFile then fails with error, whatever the path.
   void FailLogOpensWith(Status error) { logOpenError_ = error; }
@@ -216,9 +242,10 @@ class SimulatedMachine final : public WindowsApi {
   };
   struct RunningProgram {
     std::string imagePath;
-    // Its top-level windows, visible or hidden; 0: none (a service, a
-    // console helper).
+    // Its top-level windows; 0: none (a service, a console helper).
     std::uint32_t windows = 1;
+    // Those windows are hidden (a tray program's, a helper's).
+    bool hiddenWindows = false;
     CloseAnswer answer = CloseAnswer::Agrees;
     // Once it agreed and is told to end: ends this many simulated
     // milliseconds later (0: at once, its windows with it).
@@ -250,9 +277,11 @@ class SimulatedMachine final : public WindowsApi {
   // Starts a program that runs until it is asked to close and agrees;
   // answers its process id.
   std::uint32_t AddRunningProgram(RunningProgram program);
-  // A top-level window more for a running process, and one less.
+  // A hidden top-level window more for a running process, and one less.
   WindowHandle AddWindow(std::uint32_t processId);
   void RemoveWindow(WindowHandle window);
+  // A window made visible (ShowWindow).
+  void ShowWindow(WindowHandle window) { visibleWindows_.insert(window); }
   // The process id GetCurrentProcessId answers (one not listed unless set).
   void SetCurrentProcessId(std::uint32_t id) { currentProcessId_ = id; }
   // The session GetProcessSessionId answers for the current process id
@@ -306,6 +335,9 @@ class SimulatedMachine final : public WindowsApi {
   Status RemoveFile(const char* path) override;
   WatchedStart StartWatched(const char* cmdLine, std::uint32_t cmdShow) override;
   WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
+  WaitResult WaitWatchedOrChange(ProcessWatch watch, std::uint32_t timeoutMs) override;
+  // The simulated clock, cut to 32 bits as GetTickCount is.
+  std::uint32_t GetTickCount() override;
   WatchedProcesses ListWatchedProcesses(ProcessWatch watch) override;
   void CloseWatch(ProcessWatch watch) override;
   Status OpenLogFile(const char* path, LogFile* log, bool* created) override;
@@ -326,12 +358,16 @@ class SimulatedMachine final : public WindowsApi {
   // --- The previous version's running programs ---
   RunningProcesses ListRunningProcesses() override;
   std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) override;
+  std::vector<WindowHandle> ListVisibleWindows(std::uint32_t processId) override;
   MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                     std::intptr_t lParam, std::uint32_t flags, std::uint32_t timeoutMs) override;
   std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
                                                    std::uint32_t timeoutMs) override;
   std::uint32_t GetCurrentProcessId() override { return currentProcessId_; }
   Status GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) override;
+
+  // --- The per-machine Startup folder ---
+  FolderAnswer GetCommonStartupFolder() override;
 
   // --- The user's language ---
   // English (United States) unless a test sets another.
@@ -385,6 +421,11 @@ class SimulatedMachine final : public WindowsApi {
     std::uint32_t id = 0;
     std::string imagePath;
     Status openError = kErrorSuccess;
+    std::uint64_t startsAtMs = 0;
+    bool joined = false;
+    std::optional<std::uint64_t> windowAtMs;
+    WindowHandle hiddenWindow = 0;   // 0: none
+    WindowHandle visibleWindow = 0;  // shown from windowAtMs on
   };
   struct Watch {
     // The started process first, then the copies it starts.
@@ -392,6 +433,10 @@ class SimulatedMachine final : public WindowsApi {
     std::uint32_t exitCode = 0;
     bool wholeTree = false;
     bool closed = false;  // the processes go on after CloseWatch
+    // Processes that joined or ended, and how many of those a wait for a
+    // change has answered.
+    std::size_t changes = 0;
+    std::size_t changesAnswered = 0;
   };
 
   Key* FindKey(std::string_view path);
@@ -411,8 +456,11 @@ class SimulatedMachine final : public WindowsApi {
   std::string FromCurrentFolder(std::string_view path) const;
   // The calls' answers, without recording a call.
   ProgramFolders Folders() const;
-  // Lets the watched processes that end by the clock's time end.
+  // Lets the watched processes that start or end by the clock's time
+  // start or end.
   void EndProcessesDue();
+  // The running process of a watched tree with this id, or none.
+  const TreeProcess* RunningTreeProcess(std::uint32_t id) const;
 
   Key root_;
   std::map<RegKey, OpenHandle> handles_;
@@ -437,6 +485,8 @@ class SimulatedMachine final : public WindowsApi {
   std::uint64_t clockMs_ = 0;
   std::vector<WatchedStartCall> watchedStarts_;
   std::vector<WaitCall> waits_;
+  std::vector<WaitCall> changeWaits_;
+  FolderAnswer commonStartup_{kErrorSuccess, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"};
   std::optional<Status> logOpenError_;
   std::optional<Status> logAppendError_;
   std::size_t appendCalls_ = 0;
@@ -465,6 +515,7 @@ class SimulatedMachine final : public WindowsApi {
   // Tells an agreeing program to end after its delay.
   void ScheduleEnd(Running& process);
   std::vector<Running> running_;
+  std::set<WindowHandle> visibleWindows_;
   WindowHandle nextWindow_ = 0x5000;
   std::uint32_t currentProcessId_ = 0x10;
   std::uint32_t currentSession_ = kUserSession;

@@ -81,7 +81,7 @@ void FrmTamsel::StartFoundCommand() {
       form_.EnableButton(false);
       api_.SetWindowPos(form_.Handle(), kHwndNoTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
     }
-    exitCode = wait.Wait(Entry());
+    exitCode = wait.Wait(Entry(), running_.Folders());
   }
   if (exitCode != ExitCode::kRestartPending) {
     mod_.EndRun(exitCode);

@@ -51,7 +51,13 @@ class FrmTamsel {
   // it. Then the shortcut. The answer says whether it runs (would run),
   // and why not.
   LaunchResult RunUninstallCommand(const UninstallCommand& command, UninstallWait& wait);
+  // Deletes the autostart shortcut from the Startup folder under the
+  // Windows directory and from the per-machine Startup folder Windows
+  // names, when that is another; each is logged.
   void RemoveAutostartLink();
+  // Deletes folder's autostart shortcut when it is a plain file there
+  // (with /check only looks); a failed deletion is only logged.
+  void RemoveShortcutIn(const std::string& folder);
 
   // The Uninstall key, opened by FindPreviousInstall as a test that it opens
   // with the rights asked for. It stays open on purpose until

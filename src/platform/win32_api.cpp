@@ -232,6 +232,68 @@ int Win32Api::CompareStringOrdinal(std::string_view a, std::string_view b, bool 
   return ::CompareStringOrdinal(wideA.Get(), wideA.Length(), wideB.Get(), wideB.Length(), ignoreCase ? TRUE : FALSE);
 }
 
+// --- The per-machine Startup folder ----------------------------------------
+
+namespace {
+
+// SHGetFolderPathW (shlobj.h), taken from shell32.dll at run time: the
+// program imports nothing from it, and most runs never need it.
+using FolderPathCall = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, wchar_t*);
+constexpr int kCsidlCommonStartup = 0x0018;
+// SHGFP_TYPE_CURRENT: the folder as it is now, not its default.
+constexpr DWORD kFolderAsItIsNow = 0;
+
+// shell32.dll from the system folder, never from another (a shell32.dll
+// beside this program in a download folder is not loaded); loaded at the
+// first need and kept until the program ends. nullptr: the thread's last
+// error says why.
+HMODULE LoadShell32() {
+  static HMODULE shell32 = nullptr;
+  if (shell32 != nullptr) return shell32;
+  shell32 = ::LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // A Windows without that flag (before the update that brought it to
+  // Windows 7) refuses it with 87: the system folder's file is named by
+  // its full path there.
+  if (shell32 == nullptr && ::GetLastError() == ERROR_INVALID_PARAMETER) {
+    static constexpr wchar_t kName[] = L"\\shell32.dll";
+    wchar_t path[MAX_PATH + sizeof kName / sizeof kName[0]];
+    const UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    for (std::size_t i = 0; i < sizeof kName / sizeof kName[0]; ++i) path[length + i] = kName[i];
+    shell32 = ::LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  }
+  return shell32;
+}
+
+}  // namespace
+
+FolderAnswer Win32Api::GetCommonStartupFolder() {
+  FolderAnswer answer;
+  const HMODULE shell32 = LoadShell32();
+  // A function pointer of no particular type first: GetProcAddress's.
+  const auto call = shell32 == nullptr ? nullptr
+                                       : reinterpret_cast<FolderPathCall>(reinterpret_cast<void (*)()>(
+                                             ::GetProcAddress(shell32, "SHGetFolderPathW")));
+  if (call == nullptr) {
+    answer.error = static_cast<Status>(::GetLastError());
+    // A system folder too long for MAX_PATH sets no error of its own.
+    if (answer.error == kErrorSuccess) answer.error = ERROR_PATH_NOT_FOUND;
+    return answer;
+  }
+  wchar_t path[MAX_PATH + 1] = {};
+  const HRESULT result = call(nullptr, kCsidlCommonStartup, nullptr, kFolderAsItIsNow, path);
+  // S_FALSE (1): the folder does not exist; then nothing lies in it either.
+  if (result != S_OK) {
+    answer.error = static_cast<Status>(result);
+    return answer;
+  }
+  std::size_t length = 0;
+  while (length < MAX_PATH && path[length] != L'\0') ++length;
+  if (length > 3 && path[length - 1] == L'\\') --length;
+  answer.folder = FromWide(path, length);
+  return answer;
+}
+
 std::uint16_t Win32Api::GetUserDefaultUILanguage() { return ::GetUserDefaultUILanguage(); }
 
 }  // namespace tamsel

@@ -34,6 +34,8 @@ class Win32Api final : public WindowsApi {
   Status RemoveFile(const char* path) override;
   WatchedStart StartWatched(const char* cmdLine, std::uint32_t cmdShow) override;
   WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) override;
+  WaitResult WaitWatchedOrChange(ProcessWatch watch, std::uint32_t timeoutMs) override;
+  std::uint32_t GetTickCount() override;
   WatchedProcesses ListWatchedProcesses(ProcessWatch watch) override;
   void CloseWatch(ProcessWatch watch) override;
   Status OpenLogFile(const char* path, LogFile* log, bool* created) override;
@@ -53,12 +55,16 @@ class Win32Api final : public WindowsApi {
   // --- The previous version's running programs ---
   RunningProcesses ListRunningProcesses() override;
   std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) override;
+  std::vector<WindowHandle> ListVisibleWindows(std::uint32_t processId) override;
   MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                     std::intptr_t lParam, std::uint32_t flags, std::uint32_t timeoutMs) override;
   std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
                                                    std::uint32_t timeoutMs) override;
   std::uint32_t GetCurrentProcessId() override;
   Status GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) override;
+
+  // --- The per-machine Startup folder ---
+  FolderAnswer GetCommonStartupFolder() override;
 
   // --- The user's language ---
   std::uint16_t GetUserDefaultUILanguage() override;

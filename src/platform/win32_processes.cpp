@@ -18,6 +18,7 @@ Status LastError() { return static_cast<Status>(::GetLastError()); }
 
 struct WindowSearch {
   DWORD processId;
+  bool visibleOnly;
   std::vector<WindowHandle> windows;
 };
 
@@ -32,7 +33,8 @@ bool IsImeWindow(HWND window) {
 BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
   auto& search = *reinterpret_cast<WindowSearch*>(parameter);
   DWORD owner = 0;
-  if (::GetWindowThreadProcessId(window, &owner) != 0 && owner == search.processId && !IsImeWindow(window)) {
+  if (::GetWindowThreadProcessId(window, &owner) != 0 && owner == search.processId && !IsImeWindow(window) &&
+      (!search.visibleOnly || ::IsWindowVisible(window))) {
     search.windows.push_back(reinterpret_cast<WindowHandle>(window));
   }
   return TRUE;
@@ -63,7 +65,13 @@ RunningProcesses Win32Api::ListRunningProcesses() {
 }
 
 std::vector<WindowHandle> Win32Api::ListProcessWindows(std::uint32_t processId) {
-  WindowSearch search{processId, {}};
+  WindowSearch search{processId, false, {}};
+  ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.windows;
+}
+
+std::vector<WindowHandle> Win32Api::ListVisibleWindows(std::uint32_t processId) {
+  WindowSearch search{processId, true, {}};
   ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
   return search.windows;
 }

@@ -5,7 +5,9 @@
 // starts joins the job too. The job's completion port reports when no
 // process is left; a small thread waits on the port and sets an event
 // then, and the program's own thread waits for that event while it keeps
-// handling its window's messages. Where the job cannot be assigned (a job
+// handling its window's messages. The thread also sets a second event at
+// each process that joins the job or leaves it, for a wait that looks again
+// at what still runs whenever that changes. Where the job cannot be assigned (a job
 // tamsel itself runs in that allows no nesting), the wait is for the
 // started process alone.
 #include "platform/win32_api.h"
@@ -34,6 +36,9 @@ struct Watch {
   UniqueHandle port;
   // Manual reset: set by the waiting thread once the job has no process.
   UniqueHandle jobEmpty;
+  // Auto reset: set by the waiting thread when a process joins the job or
+  // ends; a wait for a change takes it.
+  UniqueHandle changed;
   UniqueHandle waiter;
 };
 
@@ -53,9 +58,14 @@ DWORD WINAPI WaitUntilJobEmpty(void* parameter) {
       return 1;
     }
     if (key == kStopKey) return 0;
-    if (key == kJobKey && message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO) {
+    if (key != kJobKey) continue;
+    if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO) {
       ::SetEvent(watch.jobEmpty.Get());
       return 0;
+    }
+    if (message == JOB_OBJECT_MSG_NEW_PROCESS || message == JOB_OBJECT_MSG_EXIT_PROCESS ||
+        message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS) {
+      ::SetEvent(watch.changed.Get());
     }
   }
 }
@@ -90,12 +100,16 @@ Status FollowTree(Watch& watch) {
   // come about, the process alone is waited for after all.
   UniqueHandle jobEmpty(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!jobEmpty) return LastError();
+  UniqueHandle changed(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  if (!changed) return LastError();
   watch.job = std::move(job);
   watch.port = std::move(port);
   watch.jobEmpty = std::move(jobEmpty);
+  watch.changed = std::move(changed);
   watch.waiter.Reset(::CreateThread(nullptr, 0, &WaitUntilJobEmpty, &watch, 0, nullptr));
   if (!watch.waiter) {
     const Status error = LastError();
+    watch.changed.Reset(nullptr);
     watch.jobEmpty.Reset(nullptr);
     watch.port.Reset(nullptr);
     watch.job.Reset(nullptr);
@@ -146,10 +160,16 @@ WatchedStart Win32Api::StartWatched(const char* cmdLine, std::uint32_t cmdShow) 
                       jobError};
 }
 
-WaitResult Win32Api::WaitWatched(ProcessWatch watchHandle, std::uint32_t timeoutMs) {
+namespace {
+
+// Both waits: for the end of everything, and with orChange also for a
+// change of the job's processes (its event second, so that the end
+// outranks it).
+WaitResult WaitForWatch(ProcessWatch watchHandle, std::uint32_t timeoutMs, bool orChange) {
   const Watch* watch = FromHandle(watchHandle);
   if (watch == nullptr) return WaitResult{WaitEnd::Failed, kErrorInvalidHandle, false, 0};
-  const HANDLE awaited = watch->jobEmpty ? watch->jobEmpty.Get() : watch->process.Get();
+  const HANDLE awaited[2] = {watch->jobEmpty ? watch->jobEmpty.Get() : watch->process.Get(), watch->changed.Get()};
+  const DWORD count = orChange && watch->changed ? 2 : 1;
 
   WaitResult result;
   bool quitSeen = false;
@@ -165,12 +185,16 @@ WaitResult Win32Api::WaitWatched(ProcessWatch watchHandle, std::uint32_t timeout
     // MWMO_INPUTAVAILABLE: also wakes for messages that were already in
     // the queue before the call, not only for those that arrive during it.
     const DWORD woke =
-        ::MsgWaitForMultipleObjectsEx(1, &awaited, remaining, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        ::MsgWaitForMultipleObjectsEx(count, awaited, remaining, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) {
       result.end = WaitEnd::AllEnded;
       break;
     }
-    if (woke == WAIT_OBJECT_0 + 1) {
+    if (woke == WAIT_OBJECT_0 + 1 && count == 2) {
+      result.end = WaitEnd::Changed;
+      break;
+    }
+    if (woke == WAIT_OBJECT_0 + count) {
       HandleWaitingMessages(quitSeen, quitCode);
       continue;
     }
@@ -193,6 +217,18 @@ WaitResult Win32Api::WaitWatched(ProcessWatch watchHandle, std::uint32_t timeout
   }
   return result;
 }
+
+}  // namespace
+
+WaitResult Win32Api::WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) {
+  return WaitForWatch(watch, timeoutMs, false);
+}
+
+WaitResult Win32Api::WaitWatchedOrChange(ProcessWatch watch, std::uint32_t timeoutMs) {
+  return WaitForWatch(watch, timeoutMs, true);
+}
+
+std::uint32_t Win32Api::GetTickCount() { return ::GetTickCount(); }
 
 namespace {
 

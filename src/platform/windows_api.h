@@ -96,6 +96,9 @@ enum class WaitEnd {
   AllEnded,  // everything the watch covers has ended
   TimedOut,  // the time ran out while something still ran
   Failed,    // the wait itself failed (error says why)
+  // WaitWatchedOrChange only: a process joined the job or one of its
+  // processes ended, while something still runs.
+  Changed,
 };
 
 struct WaitResult {
@@ -195,6 +198,12 @@ struct MessageAnswer {
   Status error = kErrorSuccess;
 };
 
+// A folder as a call names it, or why it could not.
+struct FolderAnswer {
+  Status error = kErrorSuccess;
+  std::string folder;
+};
+
 class WindowsApi {
  public:
   WindowsApi() = default;
@@ -264,6 +273,19 @@ class WindowsApi {
   // thread's window messages are handled meanwhile, so a window stays
   // painted and answering; the wait itself uses no CPU. Kills nothing.
   virtual WaitResult WaitWatched(ProcessWatch watch, std::uint32_t timeoutMs) = 0;
+
+  // Waits as WaitWatched does, and also returns early, answering Changed,
+  // when a process joins the watch's job or one of its processes ends
+  // (the job's completion port: JOB_OBJECT_MSG_NEW_PROCESS, _EXIT_PROCESS,
+  // _ABNORMAL_EXIT_PROCESS), also one since the watch's last wait; a
+  // change may be answered once more than it happened, never not at all.
+  // The last process's end may be told as a change first, then AllEnded;
+  // once it is over, AllEnded at every call. Without a job: as WaitWatched.
+  virtual WaitResult WaitWatchedOrChange(ProcessWatch watch, std::uint32_t timeoutMs) = 0;
+
+  // Milliseconds since Windows started (GetTickCount), for the time of a
+  // wait made of several; it wraps after 49.7 days (count differences).
+  virtual std::uint32_t GetTickCount() = 0;
 
   // Lists the processes the watch still covers, in the job's order: each
   // id from QueryInformationJobObject (JobObjectBasicProcessIdList), its
@@ -335,6 +357,10 @@ class WindowsApi {
   // not the program's own and are left out. None: an empty list.
   virtual std::vector<WindowHandle> ListProcessWindows(std::uint32_t processId) = 0;
 
+  // Of those, the ones that are visible (IsWindowVisible), in the same
+  // order: what a program shows to the user. None: an empty list.
+  virtual std::vector<WindowHandle> ListVisibleWindows(std::uint32_t processId) = 0;
+
   // SendMessageTimeoutW: sends the message and waits for the window's
   // answer at most timeoutMs milliseconds. See MessageAnswer.
   virtual MessageAnswer SendMessageTimeoutW(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
@@ -356,6 +382,16 @@ class WindowsApi {
   // The session of the process (ProcessIdToSessionId): 0 and *sessionId
   // set, or the Windows error (87: no such process, 5: not allowed) and *sessionId 0.
   virtual Status GetProcessSessionId(std::uint32_t processId, std::uint32_t* sessionId) = 0;
+
+  // --- The per-machine Startup folder -----------------------------------
+
+  // The per-machine Startup folder as Windows names it
+  // (SHGetFolderPathW with CSIDL_COMMON_STARTUP; shell32.dll is loaded at
+  // the first call only, from the system folder alone), UTF-8, without a
+  // trailing backslash: error 0 and folder. Otherwise the error
+  // (LoadLibraryExW's or GetProcAddress's Windows error, or
+  // SHGetFolderPathW's HRESULT) and folder empty.
+  virtual FolderAnswer GetCommonStartupFolder() = 0;
 
   // --- The user's language ----------------------------------------------
 

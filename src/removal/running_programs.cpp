@@ -29,7 +29,8 @@ void LogProgram(RunLog& log, std::string_view head, const PreviousProgram& progr
 bool RunningPrograms::Find(const FoundEntry& entry, std::string_view command) {
   ReadStatus status;
   const std::string installLocation = entry.Read(kInstallLocationValue, status).AsText();
-  RunningProcesses found = FindPreviousPrograms(api_, PreviousVersionFolders(api_, command, installLocation));
+  folders_ = PreviousVersionFolders(api_, command, installLocation);
+  RunningProcesses found = FindPreviousPrograms(api_, folders_);
   if (found.error != kErrorSuccess) {
     log_.Write({"running programs not known: the list failed (error ", Decimal(found.error), ")"});
   }

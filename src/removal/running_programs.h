@@ -29,6 +29,8 @@ class RunningPrograms {
   // another session than this program's cannot be asked from here: it is
   // logged as such, with both sessions, and not kept.
   bool Find(const FoundEntry& entry, std::string_view command);
+  // The previous version's folders, as Find found them (none before).
+  const std::vector<std::string>& Folders() const { return folders_; }
   // Whether none is kept: none to ask, or all asked have closed.
   bool Empty() const { return programs_.empty(); }
   // message with the names of the kept programs in place of its "{programs}".
@@ -42,6 +44,7 @@ class RunningPrograms {
   RunLog& log_;
   const Options& options_;
   std::vector<PreviousProgram> programs_;
+  std::vector<std::string> folders_;
 };
 
 }  // namespace tamsel

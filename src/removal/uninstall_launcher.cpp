@@ -68,7 +68,10 @@ LaunchResult CheckCommand(WindowsApi& api, RunLog& log, const Options& options, 
   if (command.named) search = FindCommandProgram(api, command.text);
   LogProgramSearch(log, search);
   if (search.found.empty()) return {command.named ? ExitCode::kProgramMissing : ExitCode::kStartFailure};
-  if (options.wait) log.Write({"check: would wait ", DescribeWaitLimit(options.waitSeconds)});
+  if (options.wait) {
+    log.Write({"check: would wait ", DescribeWaitLimit(options.waitSeconds)});
+    log.Write("check: a real run would not wait for programs the uninstaller opens for the user");
+  }
   return {};
 }
 

@@ -105,6 +105,13 @@ class ContractMachine {
   virtual WindowHandle AddOwnWindow() = 0;
   // Destroys a window made by AddOwnWindow.
   virtual void DestroyOwnWindow(WindowHandle window) = 0;
+  // Shows a window made by AddOwnWindow, without activating it.
+  virtual void ShowOwnWindow(WindowHandle window) = 0;
+
+  // --- The per-machine Startup folder -------------------------------------
+  // Where today's Windows keeps it, as its environment names it:
+  // %ProgramData%\Microsoft\Windows\Start Menu\Programs\StartUp.
+  virtual std::string CommonStartupFolder() const = 0;
 };
 
 // The machine the contract tests of this build run against; a fresh one

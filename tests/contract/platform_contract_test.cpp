@@ -759,6 +759,58 @@ TEST_F(PlatformContract, WaitCoversTheCopyThatOutlivesTheStartedProgram) {
 
 TEST_F(PlatformContract, ClosingAWatchOfNothingDoesNothing) { Api().CloseWatch(0); }
 
+// The wait that looks again whenever the job's processes change: the end
+// of the started program while its copy runs is such a change; while
+// nothing changes it times out; the end of everything is AllEnded.
+TEST_F(PlatformContract, AWaitForAChangeWakesWhenAProcessOfTheJobEnds) {
+  Machine().AddWatchedProgram(InRoot("uninstall.exe"), ProgramRun::kStartsCopyRunningUntilReleased, 4);
+  const std::string command = WithRoot("\"@\\uninstall.exe\" /S");
+  const std::uint32_t before = Api().GetTickCount();
+  const WatchedStart start = Api().StartWatched(command.c_str(), kSwShowNormal);
+  ASSERT_EQ(start.error, kErrorSuccess);
+  ASSERT_TRUE(start.wholeTree);
+
+  // Each process that joins or ends wakes the wait, so the started
+  // program's end is seen by a wait that answers Changed, never by one
+  // that ran out of its (long) time.
+  WaitResult result;
+  int changes = 0;
+  for (int wait = 0; wait < kShortWaitsAtMost && !result.exitCodeKnown; ++wait) {
+    result = Api().WaitWatchedOrChange(start.watch, kHungTestMs);
+    ASSERT_EQ(result.end, WaitEnd::Changed) << "wait " << wait;
+    ++changes;
+  }
+  EXPECT_TRUE(result.exitCodeKnown) << "the started program has ended";
+  EXPECT_EQ(result.exitCode, 4u);
+  EXPECT_LE(changes, 3) << "it joined, its copy joined, it ended: at most three changes";
+
+  // Nothing changes while the copy runs: after at most one change told
+  // twice, the wait runs out of its time.
+  result = Api().WaitWatchedOrChange(start.watch, kShortWaitMs);
+  if (result.end == WaitEnd::Changed) result = Api().WaitWatchedOrChange(start.watch, kShortWaitMs);
+  EXPECT_EQ(result.end, WaitEnd::TimedOut);
+  EXPECT_TRUE(result.exitCodeKnown);
+  const std::uint32_t after = Api().GetTickCount();
+  EXPECT_GT(after - before, 0u) << "the clock moved on during the waits that ran out";
+  EXPECT_LT(after - before, 0x80000000u) << "and never back";
+
+  // The copy's end is the end of everything: its own change may be told
+  // first, then AllEnded, which stays.
+  Machine().ReleasePrograms();
+  result = Api().WaitWatchedOrChange(start.watch, kHungTestMs);
+  if (result.end == WaitEnd::Changed) result = Api().WaitWatchedOrChange(start.watch, kHungTestMs);
+  EXPECT_EQ(result.end, WaitEnd::AllEnded);
+  EXPECT_EQ(result.exitCode, 4u);
+  EXPECT_EQ(Api().WaitWatchedOrChange(start.watch, 0).end, WaitEnd::AllEnded);
+  Api().CloseWatch(start.watch);
+}
+
+TEST_F(PlatformContract, AWaitForAChangeOfAWatchOfNothingFails) {
+  const WaitResult result = Api().WaitWatchedOrChange(0, kShortWaitMs);
+  EXPECT_EQ(result.end, WaitEnd::Failed);
+  EXPECT_EQ(result.error, kErrorInvalidHandle);
+}
+
 // --- ListWatchedProcesses ------------------------------------------------------
 
 // Windows keeps a path's letter case as created; the folders above Root()
@@ -1155,6 +1207,11 @@ TEST_F(PlatformContract, AHiddenWindowIsListedAskedAndGoneOnceDestroyed) {
   // Only the window itself: not the input method's window that Windows
   // makes for the thread.
   EXPECT_EQ(Api().ListProcessWindows(own), std::vector<WindowHandle>{window});
+  // Hidden: not among the windows the program shows.
+  EXPECT_TRUE(Api().ListVisibleWindows(own).empty());
+  Machine().ShowOwnWindow(window);
+  EXPECT_EQ(Api().ListVisibleWindows(own), std::vector<WindowHandle>{window});
+  EXPECT_EQ(Api().ListProcessWindows(own), std::vector<WindowHandle>{window});
 
   const MessageAnswer query =
       Api().SendMessageTimeoutW(window, kWmQueryEndSession, 0, kEndSessionCloseApp, kSmtoAbortIfHung, 1000);
@@ -1164,6 +1221,7 @@ TEST_F(PlatformContract, AHiddenWindowIsListedAskedAndGoneOnceDestroyed) {
 
   Machine().DestroyOwnWindow(window);
   EXPECT_TRUE(Api().ListProcessWindows(own).empty());
+  EXPECT_TRUE(Api().ListVisibleWindows(own).empty());
   const MessageAnswer gone =
       Api().SendMessageTimeoutW(window, kWmQueryEndSession, 0, kEndSessionCloseApp, kSmtoAbortIfHung, 1000);
   EXPECT_FALSE(gone.answered);
@@ -1189,6 +1247,25 @@ TEST_F(PlatformContract, WaitingForProcessesTakesAnyNumberOfIds) {
   EXPECT_TRUE(Api().WaitForProcessesToEnd(ids, 50).empty());
   ids.push_back(own);
   EXPECT_EQ(Api().WaitForProcessesToEnd(ids, 50), std::vector<std::uint32_t>{own});
+}
+
+// --- The per-machine Startup folder ---------------------------------------------
+
+TEST_F(PlatformContract, TheCommonStartupFolderIsTodaysAndStays) {
+  const FolderAnswer first = Api().GetCommonStartupFolder();
+  ASSERT_EQ(first.error, kErrorSuccess);
+  EXPECT_TRUE(SamePath(first.folder, Machine().CommonStartupFolder())) << first.folder;
+  EXPECT_NE(first.folder.back(), '\\') << "without a trailing backslash";
+  // Not the one under the Windows directory.
+  EXPECT_FALSE(SamePath(first.folder, Machine().WindowsDirectory() + "\\Start Menu\\Programs\\Startup"));
+  const FolderAnswer again = Api().GetCommonStartupFolder();
+  EXPECT_EQ(again.error, kErrorSuccess);
+  EXPECT_EQ(again.folder, first.folder);
+}
+
+TEST_F(PlatformContract, ProcessesWithoutWindowsListNoVisibleOnes) {
+  // An id no process has (ids are multiples of four).
+  EXPECT_TRUE(Api().ListVisibleWindows(0xFFFFFFF1u).empty());
 }
 
 void PrintTo(const AttributesCase& c, std::ostream* os) { *os << c.name; }

@@ -87,6 +87,12 @@ class SimulatedContractMachine final : public ContractMachine {
   std::string OwnProgramPath() const override { return std::string(kProgramFolder) + "\\platform_contract_tests.exe"; }
   WindowHandle AddOwnWindow() override { return machine_.AddWindow(ownProcess_); }
   void DestroyOwnWindow(WindowHandle window) override { machine_.RemoveWindow(window); }
+  void ShowOwnWindow(WindowHandle window) override { machine_.ShowWindow(window); }
+
+  // The simulated machine's own: today's Windows'.
+  std::string CommonStartupFolder() const override {
+    return "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
+  }
 
  private:
   SimulatedMachine machine_;

@@ -327,6 +327,14 @@ class Win32ContractMachine final : public ContractMachine {
   }
 
   void DestroyOwnWindow(WindowHandle window) override { ::DestroyWindow(reinterpret_cast<HWND>(window)); }
+  void ShowOwnWindow(WindowHandle window) override { ::ShowWindow(reinterpret_cast<HWND>(window), SW_SHOWNOACTIVATE); }
+
+  std::string CommonStartupFolder() const override {
+    char buffer[MAX_PATH + 1] = {};
+    const DWORD length = ::GetEnvironmentVariableA("ProgramData", buffer, sizeof buffer);
+    if (length == 0 || length >= sizeof buffer) return {};
+    return std::string(buffer, length) + "\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
+  }
 
   void MakeRootCurrent() override {
     if (!current_) {

@@ -46,12 +46,13 @@ add_executable(deny_key_write ${E2E_DIR}/deny_key_write.cpp)
 add_executable(desktop_ready ${E2E_DIR}/desktop_ready.cpp)
 add_executable(hold_file WIN32 ${E2E_DIR}/hold_file.cpp)
 add_executable(tray_program WIN32 ${E2E_DIR}/tray_program.cpp)
+add_executable(lingering_helper WIN32 ${E2E_DIR}/lingering_helper.cpp)
 add_executable(language_probe ${E2E_DIR}/language_probe.cpp)
 target_link_libraries(deny_key_write PRIVATE advapi32)
 target_link_libraries(relaunching_uninstaller PRIVATE advapi32)
 target_link_libraries(language_probe PRIVATE gdi32 user32)
 foreach(tool IN ITEMS record_args window_probe deny_key_write desktop_ready relaunching_uninstaller
-                     hold_file tray_program language_probe)
+                     hold_file tray_program lingering_helper language_probe)
   target_link_options(${tool} PRIVATE -static -static-libgcc -static-libstdc++)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${E2E_TOOLS_DIR})
 endforeach()
@@ -133,7 +134,7 @@ endif()
 set(E2E_NSIS_SETUPS ${CMAKE_BINARY_DIR}/e2e/nsis)
 add_test(NAME e2e_nsis_setups
   COMMAND bash ${E2E_DIR}/nsis/make_setups.sh ${E2E_NSIS_SETUPS} ${E2E_ARCH} $<TARGET_FILE:tamsel>
-          ${CMAKE_SOURCE_DIR}/docs/integration.md $<TARGET_FILE:tray_program>)
+          ${CMAKE_SOURCE_DIR}/docs/integration.md $<TARGET_FILE:tray_program> $<TARGET_FILE:lingering_helper>)
 set_tests_properties(e2e_nsis_setups PROPERTIES
   FIXTURES_SETUP e2e_nsis_setups
   LABELS e2e
@@ -153,6 +154,9 @@ set(E2E_NSIS_SCENARIOS
   nsis_left_over_entry
   nsis_unicode_folder
   nsis_running_program
+  nsis_wait_opened_for_user
+  nsis_wait_helper_in_temp
+  nsis_common_startup
 )
 
 foreach(scenario IN LISTS E2E_SCENARIOS E2E_NSIS_SCENARIOS)

@@ -3,7 +3,7 @@
 # from the scripts next to this file; nothing built is kept in the
 # repository.
 #
-#   make_setups.sh OUT_DIR win64|win32 TAMSEL_EXE GUIDE_MD TRAY_EXE
+#   make_setups.sh OUT_DIR win64|win32 TAMSEL_EXE GUIDE_MD TRAY_EXE HELPER_EXE
 #
 # In OUT_DIR, for the build's architecture (amd64 setups for win64, x86
 # ones for win32):
@@ -15,6 +15,14 @@
 #   quarbelt-2.4-tray.exe      the same as -rebootok, with TRAY_EXE
 #                              (tests/e2e/tray_program.cpp) installed as
 #                              its program qbtray.exe, and its data file
+#   quarbelt-2.4-notepad.exe   the same as quarbelt-2.4.exe, whose uninstall
+#                              ends by opening a note in Notepad
+#   quarbelt-2.4-shell.exe     the same, ending by starting explorer.exe
+#   quarbelt-2.4-helper.exe    the same, leaving HELPER_EXE
+#                              (tests/e2e/lingering_helper.cpp) running in
+#                              %TEMP% for a few seconds after it has ended
+#   quarbelt-2.4-startup.exe   the same, its shortcut in the per-machine
+#                              Startup folder of today's Windows
 #   quarbelt-3.0.exe           the new version: the NSIS example of GUIDE_MD
 #                              (docs/integration.md), taken out of the
 #                              Markdown now, with TAMSEL_EXE inside
@@ -23,11 +31,12 @@
 # another run never sees half a setup.
 set -euo pipefail
 
-out=${1:?usage: make_setups.sh OUT_DIR win64|win32 TAMSEL_EXE GUIDE_MD TRAY_EXE}
+out=${1:?usage: make_setups.sh OUT_DIR win64|win32 TAMSEL_EXE GUIDE_MD TRAY_EXE HELPER_EXE}
 arch=${2:?}
 tamsel=${3:?}
 guide=${4:?}
 tray=${5:?}
+helper=${6:?}
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 
 case $arch in
@@ -68,10 +77,15 @@ build quarbelt-2.4-failing.exe quarbelt_old.nsi -DENTRY=7 -DFAILING
 build quarbelt-2.4-no-quiet.exe quarbelt_old.nsi -DENTRY=7 -DNO_QUIET
 build quarbelt-2.4-rebootok.exe quarbelt_old.nsi -DENTRY=7 -DREBOOTOK
 build quarbelt-2.4-tray.exe quarbelt_old.nsi -DENTRY=7 -DREBOOTOK -DTRAY="$tray"
+build quarbelt-2.4-notepad.exe quarbelt_old.nsi -DENTRY=7 -DOPENS=notepad
+build quarbelt-2.4-shell.exe quarbelt_old.nsi -DENTRY=7 -DOPENS=shell
+build quarbelt-2.4-helper.exe quarbelt_old.nsi -DENTRY=7 -DHELPER="$helper"
+build quarbelt-2.4-startup.exe quarbelt_old.nsi -DENTRY=7 -DCOMMON_STARTUP
 build quarbelt-3.0.exe quarbelt_new.nsi -DGUIDE_EXAMPLE="$work/guide_example.nsh"
 
 for file in quarbelt-2.4.exe quarbelt-2.4-failing.exe quarbelt-2.4-no-quiet.exe quarbelt-2.4-rebootok.exe \
-  quarbelt-2.4-tray.exe quarbelt-3.0.exe guide_example.nsh; do
+  quarbelt-2.4-tray.exe quarbelt-2.4-notepad.exe quarbelt-2.4-shell.exe quarbelt-2.4-helper.exe \
+  quarbelt-2.4-startup.exe quarbelt-3.0.exe guide_example.nsh; do
   mv -f "$work/$file" "$out/$file"
 done
 printf 'NSIS setups (%s) in %s:\n' "$nsis_arch" "$out"

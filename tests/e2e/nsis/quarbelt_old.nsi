@@ -7,7 +7,8 @@
 ; seconds before it removes anything, so that a wait which ends with the
 ; first process is caught with the files still there.
 ;
-;   makensis -DARCH=x86|amd64 -DENTRY=N -DOUTFILE=PATH [-DFAILING] [-DNO_QUIET] [-DREBOOTOK] [-DTRAY=EXE] quarbelt_old.nsi
+;   makensis -DARCH=x86|amd64 -DENTRY=N -DOUTFILE=PATH [-DFAILING] [-DNO_QUIET] [-DREBOOTOK] [-DTRAY=EXE]
+;            [-DOPENS=notepad|shell] [-DHELPER=EXE] [-DCOMMON_STARTUP] quarbelt_old.nsi
 ;
 ; FAILING: the uninstall fails and keeps the files and the entry.
 ; NO_QUIET: no QuietUninstallString is registered.
@@ -17,6 +18,17 @@
 ; REBOOTOK: the uninstall deletes with /REBOOTOK, as well-behaved
 ; uninstallers do: a file in use (and then its folder) is deleted at the
 ; next restart of Windows instead, and the uninstall still succeeds.
+; OPENS: once everything is removed, the uninstall opens something for the
+; user and ends: "notepad" its farewell note in Notepad, "shell" the Windows
+; shell (explorer.exe) started again, as the uninstaller of a shell
+; extension does. Both are started by the uninstaller and outlive it.
+; HELPER: once everything is removed, the uninstall copies the program EXE
+; (tests/e2e/lingering_helper.cpp) to %TEMP% and starts it: it runs on for
+; a few seconds after the uninstaller has ended, without a window, and
+; then writes %TEMP%\quarbelt-cleanup.done.
+; COMMON_STARTUP: the autostart shortcut is made in the per-machine Startup
+; folder of today's Windows (all users' $SMSTARTUP, under ProgramData)
+; instead of the one under the Windows directory.
 ; The old version's uninstaller leaves the autostart shortcut behind (that
 ; is what tamsel deletes).
 
@@ -83,8 +95,15 @@ Section "Quarbelt"
     FileClose $0
   !endif
 
-  CreateDirectory "$WINDIR\Start Menu\Programs\Startup"
-  CreateShortcut "$WINDIR\Start Menu\Programs\Startup\Quarbelt Autostart.lnk" "$INSTDIR\quarbelt.exe"
+  !ifdef COMMON_STARTUP
+    SetShellVarContext all
+    CreateDirectory "$SMSTARTUP"
+    CreateShortcut "$SMSTARTUP\Quarbelt Autostart.lnk" "$INSTDIR\quarbelt.exe"
+    SetShellVarContext current
+  !else
+    CreateDirectory "$WINDIR\Start Menu\Programs\Startup"
+    CreateShortcut "$WINDIR\Start Menu\Programs\Startup\Quarbelt Autostart.lnk" "$INSTDIR\quarbelt.exe"
+  !endif
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${ENTRY_KEY}" DisplayName "Quarbelt 2.4"
@@ -124,6 +143,22 @@ Section "Uninstall"
     Delete ${REBOOTOK_FLAG} "$INSTDIR\uninstall.exe"
     RMDir ${REBOOTOK_FLAG} "$INSTDIR"
     DeleteRegKey HKLM "${ENTRY_KEY}"
+    !ifdef OPENS
+      !if "${OPENS}" == "notepad"
+        FileOpen $0 "$TEMP\Quarbelt farewell.txt" w
+        FileWrite $0 "Quarbelt 2.4 has been removed. Thank you for using it."
+        FileClose $0
+        Exec '"$WINDIR\notepad.exe" "$TEMP\Quarbelt farewell.txt"'
+      !else if "${OPENS}" == "shell"
+        Exec '"$WINDIR\explorer.exe"'
+      !else
+        !error "OPENS is notepad or shell, not ${OPENS}"
+      !endif
+    !endif
+    !ifdef HELPER
+      File "/oname=$TEMP\quarbelt-cleanup.exe" "${HELPER}"
+      Exec '"$TEMP\quarbelt-cleanup.exe" 8000 "$TEMP\quarbelt-cleanup.done"'
+    !endif
     ; Closes by itself once done: the question on the confirmation page is
     ; the only one a person answers.
     SetAutoClose true

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "program_fixture.h"
 
@@ -405,6 +406,49 @@ TEST(SimulatedMachineTest, SendsToAHungWindowAreRecordedAndCostTheirTimeLimit) {
     ASSERT_EQ(machine.SentMessages().size(), 1u);
     EXPECT_EQ(machine.SentMessages()[0].flags, c.flags);
     EXPECT_EQ(machine.SentMessages()[0].timeoutMs, 700u);
+  }
+}
+
+// Tests that a run made no call but some (the dry run starts nothing, the
+// second click searches nothing) read the record of calls: every call of
+// the interface is in it, under its own name, once.
+TEST(SimulatedMachineTest, EveryCallIsRecordedUnderItsName) {
+  using Call = void (*)(SimulatedMachine&);
+  const struct {
+    const char* name;
+    Call call;
+  } cases[] = {
+      {"RegOpenKeyExW", [](SimulatedMachine& m) { RegKey key = 0; m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE", 0, kKeyQueryValue, &key); }},
+      {"RegQueryValueExW", [](SimulatedMachine& m) { m.RegQueryValueExW(0, "V", nullptr, nullptr, nullptr, nullptr); }},
+      {"RegCloseKey", [](SimulatedMachine& m) { m.RegCloseKey(0); }},
+      {"StartProgram", [](SimulatedMachine& m) { m.StartProgram("x.exe", kSwShowNormal); }},
+      {"StartWatched", [](SimulatedMachine& m) { m.StartWatched("x.exe", kSwShowNormal); }},
+      {"WaitWatched", [](SimulatedMachine& m) { m.WaitWatched(0, 0); }},
+      {"ListWatchedProcesses", [](SimulatedMachine& m) { m.ListWatchedProcesses(0); }},
+      {"CloseWatch", [](SimulatedMachine& m) { m.CloseWatch(0); }},
+      {"GetWindowsDirectoryW", [](SimulatedMachine& m) { m.GetWindowsDirectoryW(nullptr, 0); }},
+      {"SetWindowPos", [](SimulatedMachine& m) { m.SetWindowPos(0, kHwndTopmost, 0, 0, 0, 0, kSwpNoSize); }},
+      {"PlainFileExists", [](SimulatedMachine& m) { m.PlainFileExists("C:\\x.lnk"); }},
+      {"RemoveFile", [](SimulatedMachine& m) { m.RemoveFile("C:\\x.lnk"); }},
+      {"OpenLogFile", [](SimulatedMachine& m) { m.OpenLogFile("C:\\x.log", nullptr, nullptr); }},
+      {"AppendLogFile", [](SimulatedMachine& m) { m.AppendLogFile(0, "x", 1); }},
+      {"CloseLogFile", [](SimulatedMachine& m) { m.CloseLogFile(0); }},
+      {"GetLocalTime", [](SimulatedMachine& m) { m.GetLocalTime(); }},
+      {"GetTempPathW", [](SimulatedMachine& m) { m.GetTempPathW(0, nullptr); }},
+      {"GetFileAttributesW", [](SimulatedMachine& m) { m.GetFileAttributesW("C:\\x.exe"); }},
+      {"GetProgramFolders", [](SimulatedMachine& m) { m.GetProgramFolders(); }},
+      {"CompareStringOrdinal", [](SimulatedMachine& m) { m.CompareStringOrdinal("a", "b", true); }},
+      {"ListRunningProcesses", [](SimulatedMachine& m) { m.ListRunningProcesses(); }},
+      {"ListProcessWindows", [](SimulatedMachine& m) { m.ListProcessWindows(0); }},
+      {"SendMessageTimeoutW", [](SimulatedMachine& m) { m.SendMessageTimeoutW(0, kWmClose, 0, 0, 0, 0); }},
+      {"WaitForProcessesToEnd", [](SimulatedMachine& m) { m.WaitForProcessesToEnd({}, 0); }},
+      {"GetUserDefaultUILanguage", [](SimulatedMachine& m) { m.GetUserDefaultUILanguage(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine machine;
+    c.call(machine);
+    EXPECT_EQ(machine.Calls(), std::vector<std::string>{c.name});
   }
 }
 

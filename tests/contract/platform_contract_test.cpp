@@ -128,6 +128,7 @@ enum class KeyArrangement {
   kWriteDenied,  // Uninstall, everyone may only read it
   // Uninstall\ST5UNST #1, then everyone may only read Uninstall
   kWriteDeniedParent,
+  kSubKey,  // Uninstall\ST5UNST #1
 };
 
 struct OpenCase {
@@ -162,6 +163,10 @@ const OpenCase kOpenCases[] = {
      kProgramAccess, kErrorSuccess},
     {"WriteDeniedParentItself", KeyArrangement::kWriteDeniedParent, "Uninstall", kProgramAccess,
      kErrorAccessDenied},
+    {"SubKey", KeyArrangement::kSubKey, "Uninstall\\ST5UNST #1", kProgramAccess, kErrorSuccess},
+    // Every letter of a name counts, the first after a backslash too.
+    {"SubKeyNamedOtherwiseInItsFirstLetter", KeyArrangement::kSubKey, "Uninstall\\XT5UNST #1",
+     kProgramAccess, kErrorFileNotFound},
 };
 
 using RegOpenKeyExWContract = PlatformContractTable<OpenCase>;
@@ -176,6 +181,7 @@ TEST_P(RegOpenKeyExWContract, AnswersAndSetsTheHandle) {
       Machine().AddKey(Key("Uninstall\\ST5UNST #1"));
       Machine().DenyWriteRights(Key("Uninstall"));
       break;
+    case KeyArrangement::kSubKey: Machine().AddKey(Key("Uninstall\\ST5UNST #1")); break;
   }
   const std::string path = *c.opened == '\0' ? Machine().KeyRoot() : Key(c.opened);
 
@@ -228,6 +234,7 @@ const QueryCase kQueryCases[] = {
     {"EmptyTextSizeQuery", kRegSz, W(""s), std::nullopt, kErrorSuccess, kRegSz, 0, std::nullopt},
     {"EmptyTextIntoBuffer", kRegSz, W(""s), 8, kErrorSuccess, kRegSz, 0, W(""s)},
     {"NulOnlyTextSizeQuery", kRegSz, W("\0"s), std::nullopt, kErrorSuccess, kRegSz, 2, std::nullopt},
+    {"NulOnlyTextIntoLargerBufferGetsNoSecondNul", kRegSz, W("\0"s), 8, kErrorSuccess, kRegSz, 2, W("\0"s)},
     {"TextWithInnerNulIntoExactBuffer", kRegSz, W("ab\0cd\0"s), 12, kErrorSuccess, kRegSz, 12, W("ab\0cd\0"s)},
     // Text beyond ASCII and beyond any ANSI code page comes back as the
     // same UTF-16 units: Latin-1, Greek, CJK, a pair of surrogates.
@@ -301,6 +308,24 @@ TEST_F(PlatformContract, ValueNamesAreComparedWithoutLetterCase) {
   EXPECT_EQ(size, 18u);
   EXPECT_EQ(Api().RegQueryValueExW(key, "displayname", nullptr, &type, nullptr, &size),
             kErrorSuccess);
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+}
+
+// Neither the type nor the size is wanted: only whether the value is
+// there; with a buffer, the value is written all the same.
+TEST_F(PlatformContract, QueryWithoutTypeOrSizeTellsWhetherTheValueIsThere) {
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, W("Quarbelt\0"s));
+  const RegKey key = OpenForTest(Key("Entry"));
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, nullptr, nullptr), kErrorSuccess);
+  EXPECT_EQ(Api().RegQueryValueExW(key, "UninstallString", nullptr, nullptr, nullptr, nullptr),
+            kErrorFileNotFound);
+  std::uint32_t size = 0;
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, nullptr, &size), kErrorSuccess);
+  EXPECT_EQ(size, 18u);
+  std::vector<std::uint8_t> data(size, kGuard);
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, data.data(), &size), kErrorSuccess);
+  const std::string expected = W("Quarbelt\0"s);
+  EXPECT_EQ(data, std::vector<std::uint8_t>(expected.begin(), expected.end()));
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 
@@ -418,6 +443,9 @@ const ExecCase kExecCases[] = {
     {"MissingProgramInMissingFolderWithSpace", nullptr, "@\\Old Quarbelt\\missing.exe /S",
      {kErrorFileNotFound, kErrorPathNotFound}},
     {"EmptyCommand", nullptr, "", {kErrorFileNotFound}},
+    // A folder named with its closing backslash is no program.
+    {"QuotedFolderWithTrailingBackslash", "Old Quarbelt\\quick.exe", "\"@\\Old Quarbelt\\\"",
+     {kErrorFileNotFound, kErrorPathNotFound, kErrorAccessDenied}},
 };
 
 using StartProgramContract = PlatformContractTable<ExecCase>;

@@ -430,7 +430,7 @@ TEST(SimulatedMachineTest, EveryCallIsRecordedUnderItsName) {
       {"SetWindowPos", [](SimulatedMachine& m) { m.SetWindowPos(0, kHwndTopmost, 0, 0, 0, 0, kSwpNoSize); }},
       {"PlainFileExists", [](SimulatedMachine& m) { m.PlainFileExists("C:\\x.lnk"); }},
       {"RemoveFile", [](SimulatedMachine& m) { m.RemoveFile("C:\\x.lnk"); }},
-      {"OpenLogFile", [](SimulatedMachine& m) { m.OpenLogFile("C:\\x.log", nullptr, nullptr); }},
+      {"OpenLogFile", [](SimulatedMachine& m) { LogFile log = 0; bool created = false; m.OpenLogFile("C:\\x.log", &log, &created); }},
       {"AppendLogFile", [](SimulatedMachine& m) { m.AppendLogFile(0, "x", 1); }},
       {"CloseLogFile", [](SimulatedMachine& m) { m.CloseLogFile(0); }},
       {"GetLocalTime", [](SimulatedMachine& m) { m.GetLocalTime(); }},

@@ -230,6 +230,10 @@ const QueryCase kQueryCases[] = {
     {"TextWithoutNulSizeQuery", kRegSz, W("abc"s), std::nullopt, kErrorSuccess, kRegSz, 6, std::nullopt},
     {"TextWithoutNulIntoExactBuffer", kRegSz, W("abc"s), 6, kErrorSuccess, kRegSz, 6, W("abc"s)},
     {"TextWithoutNulIntoLargerBufferGetsANul", kRegSz, W("abc"s), 16, kErrorSuccess, kRegSz, 6, W("abc\0"s)},
+    {"TextWithoutNulIntoBufferWithRoomForTheNulGetsIt", kRegSz, W("abc"s), 8, kErrorSuccess, kRegSz, 6, W("abc\0"s)},
+    // The last character's low byte is 0 (U+0100), its high byte is not:
+    // no NUL at the end.
+    {"TextWithoutNulEndingInU0100GetsANul", kRegSz, W("a\u0100"s), 8, kErrorSuccess, kRegSz, 4, W("a\u0100\0"s)},
     {"TextWithoutNulIntoTooSmallBuffer", kRegSz, W("abc"s), 4, kErrorMoreData, kRegSz, 6, std::nullopt},
     {"EmptyTextSizeQuery", kRegSz, W(""s), std::nullopt, kErrorSuccess, kRegSz, 0, std::nullopt},
     {"EmptyTextIntoBuffer", kRegSz, W(""s), 8, kErrorSuccess, kRegSz, 0, W(""s)},

@@ -948,6 +948,20 @@ TEST_F(PlatformContract, TwoWritersAppendAfterEachOther) {
   EXPECT_EQ(Machine().FileContent(path), "first 1\r\nsecond 1\r\nfirst 2\r\n");
 }
 
+// Two logs open at once are two handles, each writing its own file.
+TEST_F(PlatformContract, EachLogOpenGivesAHandleOfItsOwn) {
+  const std::string paths[] = {InRoot("first.log"), InRoot("second.log")};
+  LogFile logs[2] = {0, 0};
+  bool created = false;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(Api().OpenLogFile(paths[i].c_str(), &logs[i], &created), kErrorSuccess);
+  EXPECT_NE(logs[0], logs[1]);
+  EXPECT_EQ(Api().AppendLogFile(logs[1], "second\r\n", 8), kErrorSuccess);
+  EXPECT_EQ(Api().AppendLogFile(logs[0], "first\r\n", 7), kErrorSuccess);
+  for (const LogFile log : logs) Api().CloseLogFile(log);
+  EXPECT_EQ(Machine().FileContent(paths[0]), "first\r\n");
+  EXPECT_EQ(Machine().FileContent(paths[1]), "second\r\n");
+}
+
 TEST_F(PlatformContract, AppendingWithoutALogFails) {
   EXPECT_NE(Api().AppendLogFile(0, "x", 1), kErrorSuccess);
   Api().CloseLogFile(0);
@@ -1024,6 +1038,24 @@ TEST_P(GetFileAttributesWContract, TellsFilesFromFoldersAndNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GetFileAttributesWContract, ::testing::ValuesIn(kAttributesCases),
                          CaseName<AttributesCase>);
+
+// Named without a folder below the drive: a drive alone ("C:") is the
+// current folder on it, a folder, and a path from the drive's root
+// ("\\Quarbelt\\unins.exe") lies on the current folder's drive.
+TEST_F(PlatformContract, DriveAloneAndPathFromTheDrivesRoot) {
+  Machine().AddFile(InRoot("unins.exe"), kFileAttributeArchive);
+  Machine().MakeRootCurrent();
+  const std::string root = Machine().Root();
+  ASSERT_EQ(root[1], ':') << root;
+  const std::string drive = root.substr(0, 2);
+  const std::string fromRoot = root.substr(2) + "\\unins.exe";
+
+  EXPECT_EQ(Api().GetFileAttributesW(drive.c_str()) & kComparedAttributes, kFileAttributeDirectory) << drive;
+  const std::uint32_t file = Api().GetFileAttributesW(fromRoot.c_str());
+  EXPECT_NE(file, kInvalidFileAttributes) << fromRoot;
+  EXPECT_EQ(file & kComparedAttributes, 0u) << fromRoot;
+  EXPECT_EQ(Api().GetFileAttributesW((root.substr(2) + "\\missing.exe").c_str()), kInvalidFileAttributes);
+}
 
 // --- GetProgramFolders --------------------------------------------------------
 

@@ -409,6 +409,21 @@ TEST(SimulatedMachineTest, SendsToAHungWindowAreRecordedAndCostTheirTimeLimit) {
   }
 }
 
+// An uninstaller may remove a key that is gone already, or one below a
+// key that is: nothing changes.
+TEST(SimulatedMachineTest, RemovingAMissingKeyChangesNothing) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\Uninstall\\ST5UNST #1", "DisplayName", "Quarbelt");
+  const std::string before = m.DumpRegistry();
+  for (const char* path : {"SOFTWARE\\Uninstall\\ST5UNST #2", "SOFTWARE\\Gone\\ST5UNST #1", ""}) {
+    SCOPED_TRACE(path);
+    m.RemoveKey(path);
+    EXPECT_EQ(m.DumpRegistry(), before);
+  }
+  m.RemoveKey("SOFTWARE\\Uninstall\\ST5UNST #1");
+  EXPECT_EQ(m.DumpRegistry(), "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n");
+}
+
 // Tests that a run made no call but some (the dry run starts nothing, the
 // second click searches nothing) read the record of calls: every call of
 // the interface is in it, under its own name, once.

@@ -343,6 +343,15 @@ TEST(SimulatedMachineTest, ArrangedLogFailures) {
   ASSERT_EQ(n.OpenLogFile("C:\\x.log", &log, &created), kErrorSuccess);
   EXPECT_EQ(n.AppendLogFile(log, "x", 1), kErrorDiskFull);
   EXPECT_EQ(n.FileContent("C:\\x.log"), "");
+
+  // Only the append of that number fails, with the error given.
+  SimulatedMachine o;
+  o.FailLogAppendNumber(2, kErrorDiskFull);
+  ASSERT_EQ(o.OpenLogFile("C:\\x.log", &log, &created), kErrorSuccess);
+  EXPECT_EQ(o.AppendLogFile(log, "a", 1), kErrorSuccess);
+  EXPECT_EQ(o.AppendLogFile(log, "b", 1), kErrorDiskFull);
+  EXPECT_EQ(o.AppendLogFile(log, "c", 1), kErrorSuccess);
+  EXPECT_EQ(o.FileContent("C:\\x.log"), "ac");
 }
 
 TEST(SimulatedMachineTest, LocalTimeIsAsSet) {
@@ -422,6 +431,32 @@ TEST(SimulatedMachineTest, RemovingAMissingKeyChangesNothing) {
   }
   m.RemoveKey("SOFTWARE\\Uninstall\\ST5UNST #1");
   EXPECT_EQ(m.DumpRegistry(), "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n");
+}
+
+// A key keeps the letter case it was made with, whatever spelling later
+// arranging uses.
+TEST(SimulatedMachineTest, AKeyKeepsTheLetterCaseItWasMadeWith) {
+  SimulatedMachine m;
+  m.AddKey("SOFTWARE\\Uninstall");
+  m.AddKey("software\\UNINSTALL\\ST5UNST #1");
+  EXPECT_EQ(m.DumpRegistry(),
+            "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall\\ST5UNST #1]\n");
+}
+
+// Growth of a value that is not text takes the bytes as they are given.
+TEST(SimulatedMachineTest, GrowthOfANumberIsByTheBytesGiven) {
+  SimulatedMachine m;
+  m.SetDword("SOFTWARE\\K", "V", 5);
+  m.GrowAfterSizeQuery("SOFTWARE\\K", "V", std::string("\x01\x02\x03\x04\x05\x06", 6));
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(m.RegCloseKey(key), 0);
 }
 
 // Tests that a run made no call but some (the dry run starts nothing, the

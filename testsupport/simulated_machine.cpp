@@ -370,7 +370,8 @@ bool SimulatedMachine::ProgramAt(const std::string& path) const {
 std::string SimulatedMachine::FromCurrentFolder(std::string_view path) const {
   // A path from the root of the drive ("\Quarbelt\x.exe") is on the
   // current folder's drive; a network path ("\\server\share") on none.
-  if (path.size() >= 2 && path[0] == '\\' && path[1] != '\\' && currentFolder_.size() >= 2 && currentFolder_[1] == ':') {
+  const bool fromDriveRoot = !path.empty() && path[0] == '\\' && (path.size() == 1 || path[1] != '\\');
+  if (fromDriveRoot && currentFolder_.size() >= 2 && currentFolder_[1] == ':') {
     return currentFolder_.substr(0, 2) + std::string(path);
   }
   if (IsAbsolute(path) || currentFolder_.empty()) return std::string(path);

@@ -1016,6 +1016,7 @@ const AttributesCase kAttributesCases[] = {
     {"RelativeFile", "unins.exe", kFileAttributeArchive, "unins.exe", true, 0},
     {"RelativeFileInFolder", "Old Quarbelt\\unins.exe", kFileAttributeArchive, "Old Quarbelt\\unins.exe", true, 0},
     {"RelativeMissingFile", nullptr, 0, "unins.exe", true, kInvalidFileAttributes},
+    {"EmptyPath", nullptr, 0, "", true, kInvalidFileAttributes},
 };
 
 using GetFileAttributesWContract = PlatformContractTable<AttributesCase>;
@@ -1051,6 +1052,7 @@ TEST_F(PlatformContract, DriveAloneAndPathFromTheDrivesRoot) {
   const std::string fromRoot = root.substr(2) + "\\unins.exe";
 
   EXPECT_EQ(Api().GetFileAttributesW(drive.c_str()) & kComparedAttributes, kFileAttributeDirectory) << drive;
+  EXPECT_EQ(Api().GetFileAttributesW("\\") & kComparedAttributes, kFileAttributeDirectory) << "the drive's root";
   const std::uint32_t file = Api().GetFileAttributesW(fromRoot.c_str());
   EXPECT_NE(file, kInvalidFileAttributes) << fromRoot;
   EXPECT_EQ(file & kComparedAttributes, 0u) << fromRoot;

@@ -100,6 +100,9 @@ TEST(SimulatedMachineTest, TextsAreAddedBeforeTheListsClosingNul) {
       {"a list with a delete", "b\0\0\0"s, "b\0\0a\0\0\0"s},
       {"a list with a rename", "b\0c\0\0"s, "b\0c\0a\0\0\0"s},
       {"texts without the closing NUL", "b\0c\0"s, "b\0c\0a\0\0\0"s},
+      // U+0100's low byte is 0: only whole NULs close texts and the list.
+      {"a last text ending in U+0100", "b\0\u0100\0\0"s, "b\0\u0100\0a\0\0\0"s},
+      {"texts without the closing NUL, the last ending in U+0100", "b\0\u0100\0"s, "b\0\u0100\0a\0\0\0"s},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

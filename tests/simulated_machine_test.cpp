@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -442,9 +443,33 @@ TEST(SimulatedMachineTest, AKeyKeepsTheLetterCaseItWasMadeWith) {
   SimulatedMachine m;
   m.AddKey("SOFTWARE\\Uninstall");
   m.AddKey("software\\UNINSTALL\\ST5UNST #1");
+  m.SetRawValue("SOFTWARE\\Uninstall", "V", kRegBinary, "ab");
   EXPECT_EQ(m.DumpRegistry(),
             "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall\\ST5UNST #1]\n");
+            "  V 3 2:ab\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall\\ST5UNST #1]\n");
+}
+
+// Each window is a handle of its own, listed for its own process only; a
+// window is added to the process named, and to no process that is not
+// there.
+TEST(SimulatedMachineTest, WindowsBelongToTheirOwnProcess) {
+  SimulatedMachine m;
+  const std::uint32_t first = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe", .windows = 2});
+  const std::uint32_t second = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\b.exe", .windows = 0});
+  const std::vector<WindowHandle> own = m.ListProcessWindows(first);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_NE(own[0], own[1]);
+  EXPECT_TRUE(m.ListProcessWindows(second).empty());
+
+  const WindowHandle added = m.AddWindow(second);
+  EXPECT_NE(added, 0u);
+  EXPECT_EQ(m.ListProcessWindows(second), std::vector<WindowHandle>{added});
+  EXPECT_EQ(m.ListProcessWindows(first), own);
+  const WindowHandle another = m.AddWindow(second);
+  EXPECT_NE(another, added);
+  EXPECT_EQ(std::count(own.begin(), own.end(), another), 0);
+  EXPECT_EQ(m.ListProcessWindows(second), (std::vector<WindowHandle>{added, another}));
+  EXPECT_EQ(m.AddWindow(second + first + 4), 0u);
 }
 
 // Growth of a value that is not text takes the bytes as they are given.

@@ -637,6 +637,8 @@ const RemoveCase kRemoveCases[] = {
     {"Folder", "a.lnk", kFileAttributeDirectory, "a.lnk", kErrorAccessDenied, true},
     {"MissingFile", nullptr, 0, "a.lnk", kErrorFileNotFound, false},
     {"FileInMissingFolder", nullptr, 0, "Startup\\a.lnk", kErrorPathNotFound, false},
+    // A file is no folder: nothing lies in it.
+    {"FileBelowAFile", "a.lnk", kFileAttributeArchive, "a.lnk\\b.lnk", kErrorPathNotFound, true},
 };
 
 using RemoveFileContract = PlatformContractTable<RemoveCase>;

@@ -487,6 +487,29 @@ TEST(SimulatedMachineTest, GrowthOfANumberIsByTheBytesGiven) {
   EXPECT_EQ(m.RegCloseKey(key), 0);
 }
 
+// A process that ended has no windows left: a send to one of them finds
+// no window.
+TEST(SimulatedMachineTest, TheWindowsOfAnEndedProcessAreGone) {
+  SimulatedMachine m;
+  const std::uint32_t id = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe"});
+  const std::vector<WindowHandle> windows = m.ListProcessWindows(id);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_TRUE(m.SendMessageTimeoutW(windows[0], kWmClose, 0, 0, kSmtoAbortIfHung, 1000).answered);
+  EXPECT_FALSE(m.ProcessRunning(id));
+  const MessageAnswer gone = m.SendMessageTimeoutW(windows[0], kWmClose, 0, 0, kSmtoAbortIfHung, 1000);
+  EXPECT_FALSE(gone.answered);
+  EXPECT_EQ(gone.error, 1400u);
+}
+
+// The files as they were stored, for comparing a machine before and after
+// a run.
+TEST(SimulatedMachineTest, FilesListsTheFilesAsStored) {
+  SimulatedMachine m;
+  m.AddFile("C:\\Quarbelt\\Unins.exe");
+  m.AddFile("C:\\Quarbelt\\a.lnk");
+  EXPECT_EQ(m.Files(), (std::vector<std::string>{"C:\\Quarbelt\\a.lnk", "C:\\Quarbelt\\Unins.exe"}));
+}
+
 // Tests that a run made no call but some (the dry run starts nothing, the
 // second click searches nothing) read the record of calls: every call of
 // the interface is in it, under its own name, once.

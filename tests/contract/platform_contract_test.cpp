@@ -201,6 +201,24 @@ TEST_P(RegOpenKeyExWContract, AnswersAndSetsTheHandle) {
 INSTANTIATE_TEST_SUITE_P(Cases, RegOpenKeyExWContract, ::testing::ValuesIn(kOpenCases),
                          CaseName<OpenCase>);
 
+// A key opened below an open key, by its name alone; below a closed one,
+// nothing opens.
+TEST_F(PlatformContract, KeyOpensBelowAnOpenKey) {
+  Machine().SetValue(Key("Uninstall\\ST5UNST #1"), "DisplayName", kRegSz, W("Quarbelt\0"s));
+  const RegKey parent = OpenForTest(Key("Uninstall"));
+  RegKey entry = kUnsetKey;
+  ASSERT_EQ(Api().RegOpenKeyExW(parent, "ST5UNST #1", 0, kProgramAccess, &entry), kErrorSuccess);
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExW(entry, "DisplayName", nullptr, &type, nullptr, &size), kErrorSuccess);
+  EXPECT_EQ(size, 18u);
+  EXPECT_EQ(Api().RegCloseKey(entry), kErrorSuccess);
+  EXPECT_EQ(Api().RegCloseKey(parent), kErrorSuccess);
+
+  entry = kUnsetKey;
+  EXPECT_EQ(Api().RegOpenKeyExW(parent, "ST5UNST #1", 0, kProgramAccess, &entry), kErrorInvalidHandle);
+  EXPECT_EQ(entry, 0u);
+}
+
 // --- RegQueryValueExW ---------------------------------------------------------
 
 struct QueryCase {

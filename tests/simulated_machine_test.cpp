@@ -419,7 +419,22 @@ TEST(SimulatedMachineTest, SendsToAHungWindowAreRecordedAndCostTheirTimeLimit) {
     ASSERT_EQ(machine.SentMessages().size(), 1u);
     EXPECT_EQ(machine.SentMessages()[0].flags, c.flags);
     EXPECT_EQ(machine.SentMessages()[0].timeoutMs, 700u);
+    EXPECT_EQ(machine.SendMessageTimeoutW(windows[0], kWmClose, 0, 0, c.flags, 700).error, 1460u)
+        << "ERROR_TIMEOUT";
   }
+}
+
+// A program told to end ends once, the first time it is told: a later
+// message does not move its end.
+TEST(SimulatedMachineTest, AProgramToldToEndAgainEndsWhenFirstTold) {
+  SimulatedMachine m;
+  const std::uint32_t id = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe", .endsAfterMs = 1000});
+  const WindowHandle window = m.ListProcessWindows(id).at(0);
+  EXPECT_TRUE(m.SendMessageTimeoutW(window, kWmEndSession, 1, 0, kSmtoAbortIfHung, 100).answered);
+  EXPECT_EQ(m.WaitForProcessesToEnd({id}, 600), std::vector<std::uint32_t>{id});
+  EXPECT_TRUE(m.SendMessageTimeoutW(window, kWmClose, 0, 0, kSmtoAbortIfHung, 100).answered);
+  EXPECT_TRUE(m.WaitForProcessesToEnd({id}, 500).empty());
+  EXPECT_EQ(m.ClockMs(), 1000u);
 }
 
 // An uninstaller may remove a key that is gone already, or one below a
@@ -470,6 +485,17 @@ TEST(SimulatedMachineTest, WindowsBelongToTheirOwnProcess) {
   EXPECT_EQ(std::count(own.begin(), own.end(), another), 0);
   EXPECT_EQ(m.ListProcessWindows(second), (std::vector<WindowHandle>{added, another}));
   EXPECT_EQ(m.AddWindow(second + first + 4), 0u);
+
+  // A handle no window has reaches no process.
+  const WindowHandle none = std::max(own[1], another) + 4;
+  const MessageAnswer answer = m.SendMessageTimeoutW(none, kWmQueryEndSession, 0, 0, kSmtoAbortIfHung, 1000);
+  EXPECT_FALSE(answer.answered);
+  EXPECT_EQ(answer.result, 0);
+  EXPECT_EQ(answer.error, 1400u);
+  ASSERT_EQ(m.SentMessages().size(), 1u);
+  EXPECT_EQ(m.SentMessages()[0].processId, 0u);
+  EXPECT_TRUE(m.ProcessRunning(first));
+  EXPECT_TRUE(m.ProcessRunning(second));
 }
 
 // Growth of a value that is not text takes the bytes as they are given.
@@ -496,6 +522,7 @@ TEST(SimulatedMachineTest, TheWindowsOfAnEndedProcessAreGone) {
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_TRUE(m.SendMessageTimeoutW(windows[0], kWmClose, 0, 0, kSmtoAbortIfHung, 1000).answered);
   EXPECT_FALSE(m.ProcessRunning(id));
+  EXPECT_TRUE(m.ListRunningProcesses().processes.empty());
   const MessageAnswer gone = m.SendMessageTimeoutW(windows[0], kWmClose, 0, 0, kSmtoAbortIfHung, 1000);
   EXPECT_FALSE(gone.answered);
   EXPECT_EQ(gone.error, 1400u);

@@ -212,6 +212,13 @@ TEST_F(PlatformContract, KeyOpensBelowAnOpenKey) {
   EXPECT_EQ(Api().RegQueryValueExW(entry, "DisplayName", nullptr, &type, nullptr, &size), kErrorSuccess);
   EXPECT_EQ(size, 18u);
   EXPECT_EQ(Api().RegCloseKey(entry), kErrorSuccess);
+  // No name, or an empty one: the open key itself, through a handle of its own.
+  for (const char* none : {static_cast<const char*>(nullptr), ""}) {
+    RegKey same = kUnsetKey;
+    ASSERT_EQ(Api().RegOpenKeyExW(parent, none, 0, kProgramAccess, &same), kErrorSuccess);
+    EXPECT_NE(same, parent);
+    EXPECT_EQ(Api().RegCloseKey(same), kErrorSuccess);
+  }
   EXPECT_EQ(Api().RegCloseKey(parent), kErrorSuccess);
 
   entry = kUnsetKey;
@@ -810,6 +817,13 @@ TEST_F(PlatformContract, WaitCoversTheCopyThatOutlivesTheStartedProgram) {
 }
 
 TEST_F(PlatformContract, ClosingAWatchOfNothingDoesNothing) { Api().CloseWatch(0); }
+
+TEST_F(PlatformContract, WaitOnAWatchOfNothingFails) {
+  const WaitResult result = Api().WaitWatched(0, 0);
+  EXPECT_EQ(result.end, WaitEnd::Failed);
+  EXPECT_EQ(result.error, kErrorInvalidHandle);
+  EXPECT_FALSE(result.exitCodeKnown);
+}
 
 // --- ListWatchedProcesses ------------------------------------------------------
 

@@ -355,6 +355,14 @@ TEST_F(PlatformContract, QueryWithoutTypeOrSizeTellsWhetherTheValueIsThere) {
   EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, data.data(), &size), kErrorSuccess);
   const std::string expected = W("Quarbelt\0"s);
   EXPECT_EQ(data, std::vector<std::uint8_t>(expected.begin(), expected.end()));
+  // A buffer without its size, or anything in the reserved place, is no
+  // query.
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, data.data(), nullptr),
+            kErrorInvalidParameter);
+  std::uint32_t reserved = 0;
+  size = static_cast<std::uint32_t>(data.size());
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", &reserved, nullptr, data.data(), &size),
+            kErrorInvalidParameter);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 

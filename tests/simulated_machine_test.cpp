@@ -414,7 +414,9 @@ TEST(SimulatedMachineTest, SendsToAHungWindowAreRecordedAndCostTheirTimeLimit) {
         {.imagePath = "C:\\Quarbelt\\quarbelt.exe", .answer = SimulatedMachine::CloseAnswer::Hangs});
     const std::vector<WindowHandle> windows = machine.ListProcessWindows(id);
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_FALSE(machine.SendMessageTimeoutW(windows[0], kWmQueryEndSession, 0, 0, c.flags, 700).answered);
+    const MessageAnswer answer = machine.SendMessageTimeoutW(windows[0], kWmQueryEndSession, 0, 0, c.flags, 700);
+    EXPECT_FALSE(answer.answered);
+    EXPECT_EQ(answer.result, 0);
     EXPECT_EQ(machine.ClockMs(), c.clockAfterMs);
     ASSERT_EQ(machine.SentMessages().size(), 1u);
     EXPECT_EQ(machine.SentMessages()[0].flags, c.flags);
@@ -450,6 +452,19 @@ TEST(SimulatedMachineTest, RemovingAMissingKeyChangesNothing) {
   }
   m.RemoveKey("SOFTWARE\\Uninstall\\ST5UNST #1");
   EXPECT_EQ(m.DumpRegistry(), "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n");
+}
+
+// A key deleted while a handle to it is open (an uninstaller removing
+// its entry) answers ERROR_KEY_DELETED through that handle.
+TEST(SimulatedMachineTest, AQueryOfAKeyDeletedWhileOpenAnswersKeyDeleted) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\Uninstall\\ST5UNST #1", "DisplayName", "Quarbelt");
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\Uninstall\\ST5UNST #1", 0, kKeyQueryValue, &key), 0);
+  m.RemoveKey("SOFTWARE\\Uninstall\\ST5UNST #1");
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size), kErrorKeyDeleted);
+  EXPECT_EQ(m.RegCloseKey(key), 0);
 }
 
 // A key keeps the letter case it was made with, whatever spelling later

@@ -278,7 +278,7 @@ Status SimulatedMachine::RegQueryValueExW(RegKey key, const char* valueName, std
   if (reserved != nullptr || (data != nullptr && size == nullptr)) return kErrorInvalidParameter;
   if ((handle->second.access & kKeyQueryValue) == 0) return kErrorAccessDenied;
   Key* open = FindKey(handle->second.path);
-  if (open == nullptr) return kErrorFileNotFound;  // deleted while open
+  if (open == nullptr) return kErrorKeyDeleted;
   const std::string name = valueName == nullptr ? std::string() : std::string(valueName);
   if (const auto failing = open->failingQueries.find(name); failing != open->failingQueries.end()) {
     return failing->second;

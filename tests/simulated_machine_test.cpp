@@ -426,15 +426,33 @@ TEST(SimulatedMachineTest, SendsToAHungWindowAreRecordedAndCostTheirTimeLimit) {
   }
 }
 
+// A wait for some processes ends when the last of them ends, whatever
+// other processes do; one that was never told to end keeps it waiting to
+// the time limit.
+TEST(SimulatedMachineTest, AWaitForProcessesEndsWithTheLastOfThem) {
+  SimulatedMachine m;
+  const std::uint32_t ending = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe", .endsAfterMs = 100});
+  const std::uint32_t staying = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\b.exe"});
+  m.SendMessageTimeoutW(m.ListProcessWindows(ending).at(0), kWmClose, 0, 0, kSmtoAbortIfHung, 100);
+  EXPECT_TRUE(m.WaitForProcessesToEnd({ending}, 1000).empty());
+  EXPECT_EQ(m.ClockMs(), 100u);
+  EXPECT_EQ(m.WaitForProcessesToEnd({staying, ending}, 1000), std::vector<std::uint32_t>{staying});
+  EXPECT_EQ(m.ClockMs(), 1100u);
+}
+
 // A program told to end ends once, the first time it is told: a later
 // message does not move its end.
 TEST(SimulatedMachineTest, AProgramToldToEndAgainEndsWhenFirstTold) {
   SimulatedMachine m;
   const std::uint32_t id = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe", .endsAfterMs = 1000});
   const WindowHandle window = m.ListProcessWindows(id).at(0);
-  EXPECT_TRUE(m.SendMessageTimeoutW(window, kWmEndSession, 1, 0, kSmtoAbortIfHung, 100).answered);
+  const MessageAnswer endSession = m.SendMessageTimeoutW(window, kWmEndSession, 1, 0, kSmtoAbortIfHung, 100);
+  EXPECT_TRUE(endSession.answered);
+  EXPECT_EQ(endSession.result, 0);
   EXPECT_EQ(m.WaitForProcessesToEnd({id}, 600), std::vector<std::uint32_t>{id});
-  EXPECT_TRUE(m.SendMessageTimeoutW(window, kWmClose, 0, 0, kSmtoAbortIfHung, 100).answered);
+  const MessageAnswer close = m.SendMessageTimeoutW(window, kWmClose, 0, 0, kSmtoAbortIfHung, 100);
+  EXPECT_TRUE(close.answered);
+  EXPECT_EQ(close.result, 0);
   EXPECT_TRUE(m.WaitForProcessesToEnd({id}, 500).empty());
   EXPECT_EQ(m.ClockMs(), 1000u);
 }

@@ -258,6 +258,7 @@ const QueryCase kQueryCases[] = {
     {"TextWithoutNulIntoBufferWithRoomForTheNulGetsIt", kRegSz, W("abc"s), 8, kErrorSuccess, kRegSz, 6, W("abc\0"s)},
     // The last character's low byte is 0 (U+0100), its high byte is not:
     // no NUL at the end.
+    {"TextWithoutNulIntoBufferOneByteShortOfTheNul", kRegSz, W("abc"s), 7, kErrorSuccess, kRegSz, 6, W("abc"s)},
     {"TextWithoutNulEndingInU0100GetsANul", kRegSz, W("a\u0100"s), 8, kErrorSuccess, kRegSz, 4, W("a\u0100\0"s)},
     {"TextWithoutNulIntoTooSmallBuffer", kRegSz, W("abc"s), 4, kErrorMoreData, kRegSz, 6, std::nullopt},
     {"EmptyTextSizeQuery", kRegSz, W(""s), std::nullopt, kErrorSuccess, kRegSz, 0, std::nullopt},
@@ -822,6 +823,26 @@ TEST_F(PlatformContract, WaitCoversTheCopyThatOutlivesTheStartedProgram) {
   EXPECT_TRUE(result.exitCodeKnown);
   EXPECT_EQ(result.exitCode, 4u) << "the started program's own exit code, not the copy's";
   Api().CloseWatch(start.watch);
+}
+
+// Two watches at once are two handles, each of its own program.
+TEST_F(PlatformContract, TwoWatchesAtOnceWatchTheirOwnPrograms) {
+  Machine().AddWatchedProgram(InRoot("first.exe"), ProgramRun::kEndsAtOnce, 1);
+  Machine().AddWatchedProgram(InRoot("second.exe"), ProgramRun::kEndsAtOnce, 2);
+  const std::string commands[] = {"\"" + InRoot("first.exe") + "\"", "\"" + InRoot("second.exe") + "\""};
+  const WatchedStart first = Api().StartWatched(commands[0].c_str(), kSwShowNormal);
+  const WatchedStart second = Api().StartWatched(commands[1].c_str(), kSwShowNormal);
+  ASSERT_EQ(first.error, kErrorSuccess);
+  ASSERT_EQ(second.error, kErrorSuccess);
+  EXPECT_NE(first.watch, second.watch);
+  const WaitResult secondEnd = Api().WaitWatched(second.watch, kHungTestMs);
+  const WaitResult firstEnd = Api().WaitWatched(first.watch, kHungTestMs);
+  EXPECT_EQ(firstEnd.end, WaitEnd::AllEnded);
+  EXPECT_EQ(secondEnd.end, WaitEnd::AllEnded);
+  EXPECT_EQ(firstEnd.exitCode, 1u);
+  EXPECT_EQ(secondEnd.exitCode, 2u);
+  Api().CloseWatch(first.watch);
+  Api().CloseWatch(second.watch);
 }
 
 TEST_F(PlatformContract, ClosingAWatchOfNothingDoesNothing) { Api().CloseWatch(0); }

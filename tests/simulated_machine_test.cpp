@@ -485,13 +485,22 @@ TEST(SimulatedMachineTest, AQueryOfAKeyDeletedWhileOpenAnswersKeyDeleted) {
   EXPECT_EQ(m.RegCloseKey(key), 0);
 }
 
+// A network path is taken as it is, whatever the current folder.
+TEST(SimulatedMachineTest, ANetworkPathIsTakenAsItIs) {
+  SimulatedMachine m;
+  m.AddFile("\\\\server\\share\\unins.exe");
+  m.SetCurrentFolder("C:\\Setup");
+  EXPECT_EQ(m.GetFileAttributesW("\\\\server\\share\\unins.exe"), kFileAttributeArchive);
+  EXPECT_EQ(m.StartProgram("\\\\server\\share\\unins.exe /S", kSwShowNormal), kErrorSuccess);
+}
+
 // A key keeps the letter case it was made with, whatever spelling later
 // arranging uses.
 TEST(SimulatedMachineTest, AKeyKeepsTheLetterCaseItWasMadeWith) {
   SimulatedMachine m;
   m.AddKey("SOFTWARE\\Uninstall");
-  m.AddKey("software\\UNINSTALL\\ST5UNST #1");
   m.SetRawValue("SOFTWARE\\Uninstall", "V", kRegBinary, "ab");
+  m.AddKey("software\\UNINSTALL\\ST5UNST #1");
   EXPECT_EQ(m.DumpRegistry(),
             "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n"
             "  V 3 2:ab\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall\\ST5UNST #1]\n");

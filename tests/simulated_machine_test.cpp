@@ -494,6 +494,48 @@ TEST(SimulatedMachineTest, ANetworkPathIsTakenAsItIs) {
   EXPECT_EQ(m.StartProgram("\\\\server\\share\\unins.exe /S", kSwShowNormal), kErrorSuccess);
 }
 
+// Time passes for every process: a watched program that ends while the
+// asked programs are waited for has ended, and done what it does at its
+// end, when that wait returns.
+TEST(SimulatedMachineTest, AWatchedProgramEndsWhileOtherProcessesAreWaitedFor) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\Uninstall\\ST5UNST #1", "DisplayName", "Quarbelt");
+  m.AddFile("C:\\Quarbelt\\unins.exe");
+  m.SetProgramBehaviour("C:\\Quarbelt\\unins.exe", {.runsMs = 100, .removesKeyAtEnd = "SOFTWARE\\Uninstall\\ST5UNST #1"});
+  const std::uint32_t asked = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\quarbelt.exe"});
+  ASSERT_EQ(m.StartWatched("C:\\Quarbelt\\unins.exe", kSwShowNormal).error, kErrorSuccess);
+  EXPECT_EQ(m.WaitForProcessesToEnd({asked}, 200), std::vector<std::uint32_t>{asked});
+  EXPECT_EQ(m.ClockMs(), 200u);
+  EXPECT_EQ(m.DumpRegistry(), "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n");
+}
+
+// Where a program named without a folder is looked for, and where not:
+// an empty name is no program, not even with a file named ".exe" about;
+// without a Windows folder neither it nor its 16-bit system folder is
+// searched; an unquoted command is tried up to each space, also the second
+// of two in a row.
+TEST(SimulatedMachineTest, ProgramsAreLookedForOnlyWhereCreateProcessWLooks) {
+  const struct {
+    const char* name;
+    const char* file;
+    bool noWindowsFolder;
+    const char* command;
+    Status answer;
+  } cases[] = {
+      {"empty quoted name", "C:\\Setup\\.exe", false, "\"\" /S", kErrorFileNotFound},
+      {"no Windows folder", "C:\\System\\tool.exe", true, "tool /S", kErrorFileNotFound},
+      {"a name ending at the second of two spaces", "C:\\Old .exe", false, "C:\\Old  Quarbelt\\x.exe /S",
+       kErrorSuccess},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    m.AddFile(c.file);
+    if (c.noWindowsFolder) m.FailWindowsDirectory();
+    EXPECT_EQ(m.StartProgram(c.command, kSwShowNormal), c.answer);
+  }
+}
+
 // A key keeps the letter case it was made with, whatever spelling later
 // arranging uses.
 TEST(SimulatedMachineTest, AKeyKeepsTheLetterCaseItWasMadeWith) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "program_fixture.h"
 
@@ -99,6 +101,9 @@ TEST(SimulatedMachineTest, TextsAreAddedBeforeTheListsClosingNul) {
       {"a list with a delete", "b\0\0\0"s, "b\0\0a\0\0\0"s},
       {"a list with a rename", "b\0c\0\0"s, "b\0c\0a\0\0\0"s},
       {"texts without the closing NUL", "b\0c\0"s, "b\0c\0a\0\0\0"s},
+      // U+0100's low byte is 0: only whole NULs close texts and the list.
+      {"a last text ending in U+0100", "b\0\u0100\0\0"s, "b\0\u0100\0a\0\0\0"s},
+      {"texts without the closing NUL, the last ending in U+0100", "b\0\u0100\0"s, "b\0\u0100\0a\0\0\0"s},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,6 +347,15 @@ TEST(SimulatedMachineTest, ArrangedLogFailures) {
   ASSERT_EQ(n.OpenLogFile("C:\\x.log", &log, &created), kErrorSuccess);
   EXPECT_EQ(n.AppendLogFile(log, "x", 1), kErrorDiskFull);
   EXPECT_EQ(n.FileContent("C:\\x.log"), "");
+
+  // Only the append of that number fails, with the error given.
+  SimulatedMachine o;
+  o.FailLogAppendNumber(2, kErrorDiskFull);
+  ASSERT_EQ(o.OpenLogFile("C:\\x.log", &log, &created), kErrorSuccess);
+  EXPECT_EQ(o.AppendLogFile(log, "a", 1), kErrorSuccess);
+  EXPECT_EQ(o.AppendLogFile(log, "b", 1), kErrorDiskFull);
+  EXPECT_EQ(o.AppendLogFile(log, "c", 1), kErrorSuccess);
+  EXPECT_EQ(o.FileContent("C:\\x.log"), "ac");
 }
 
 TEST(SimulatedMachineTest, LocalTimeIsAsSet) {
@@ -400,11 +414,253 @@ TEST(SimulatedMachineTest, SendsToAHungWindowAreRecordedAndCostTheirTimeLimit) {
         {.imagePath = "C:\\Quarbelt\\quarbelt.exe", .answer = SimulatedMachine::CloseAnswer::Hangs});
     const std::vector<WindowHandle> windows = machine.ListProcessWindows(id);
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_FALSE(machine.SendMessageTimeoutW(windows[0], kWmQueryEndSession, 0, 0, c.flags, 700).answered);
+    const MessageAnswer answer = machine.SendMessageTimeoutW(windows[0], kWmQueryEndSession, 0, 0, c.flags, 700);
+    EXPECT_FALSE(answer.answered);
+    EXPECT_EQ(answer.result, 0);
     EXPECT_EQ(machine.ClockMs(), c.clockAfterMs);
     ASSERT_EQ(machine.SentMessages().size(), 1u);
     EXPECT_EQ(machine.SentMessages()[0].flags, c.flags);
     EXPECT_EQ(machine.SentMessages()[0].timeoutMs, 700u);
+    EXPECT_EQ(machine.SendMessageTimeoutW(windows[0], kWmClose, 0, 0, c.flags, 700).error, 1460u)
+        << "ERROR_TIMEOUT";
+  }
+}
+
+// A wait for some processes ends when the last of them ends, whatever
+// other processes do; one that was never told to end keeps it waiting to
+// the time limit.
+TEST(SimulatedMachineTest, AWaitForProcessesEndsWithTheLastOfThem) {
+  SimulatedMachine m;
+  const std::uint32_t ending = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe", .endsAfterMs = 100});
+  const std::uint32_t staying = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\b.exe"});
+  m.SendMessageTimeoutW(m.ListProcessWindows(ending).at(0), kWmClose, 0, 0, kSmtoAbortIfHung, 100);
+  EXPECT_TRUE(m.WaitForProcessesToEnd({ending}, 1000).empty());
+  EXPECT_EQ(m.ClockMs(), 100u);
+  EXPECT_EQ(m.WaitForProcessesToEnd({staying, ending}, 1000), std::vector<std::uint32_t>{staying});
+  EXPECT_EQ(m.ClockMs(), 1100u);
+}
+
+// A program told to end ends once, the first time it is told: a later
+// message does not move its end.
+TEST(SimulatedMachineTest, AProgramToldToEndAgainEndsWhenFirstTold) {
+  SimulatedMachine m;
+  const std::uint32_t id = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe", .endsAfterMs = 1000});
+  const WindowHandle window = m.ListProcessWindows(id).at(0);
+  const MessageAnswer endSession = m.SendMessageTimeoutW(window, kWmEndSession, 1, 0, kSmtoAbortIfHung, 100);
+  EXPECT_TRUE(endSession.answered);
+  EXPECT_EQ(endSession.result, 0);
+  EXPECT_EQ(m.WaitForProcessesToEnd({id}, 600), std::vector<std::uint32_t>{id});
+  const MessageAnswer close = m.SendMessageTimeoutW(window, kWmClose, 0, 0, kSmtoAbortIfHung, 100);
+  EXPECT_TRUE(close.answered);
+  EXPECT_EQ(close.result, 0);
+  EXPECT_TRUE(m.WaitForProcessesToEnd({id}, 500).empty());
+  EXPECT_EQ(m.ClockMs(), 1000u);
+}
+
+// An uninstaller may remove a key that is gone already, or one below a
+// key that is: nothing changes.
+TEST(SimulatedMachineTest, RemovingAMissingKeyChangesNothing) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\Uninstall\\ST5UNST #1", "DisplayName", "Quarbelt");
+  const std::string before = m.DumpRegistry();
+  for (const char* path : {"SOFTWARE\\Uninstall\\ST5UNST #2", "SOFTWARE\\Gone\\ST5UNST #1", ""}) {
+    SCOPED_TRACE(path);
+    m.RemoveKey(path);
+    EXPECT_EQ(m.DumpRegistry(), before);
+  }
+  m.RemoveKey("SOFTWARE\\Uninstall\\ST5UNST #1");
+  EXPECT_EQ(m.DumpRegistry(), "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n");
+}
+
+// A key deleted while a handle to it is open (an uninstaller removing
+// its entry) answers ERROR_KEY_DELETED through that handle.
+TEST(SimulatedMachineTest, AQueryOfAKeyDeletedWhileOpenAnswersKeyDeleted) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\Uninstall\\ST5UNST #1", "DisplayName", "Quarbelt");
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\Uninstall\\ST5UNST #1", 0, kKeyQueryValue, &key), 0);
+  m.RemoveKey("SOFTWARE\\Uninstall\\ST5UNST #1");
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExW(key, "DisplayName", nullptr, &type, nullptr, &size), kErrorKeyDeleted);
+  EXPECT_EQ(m.RegCloseKey(key), 0);
+}
+
+// A network path is taken as it is, whatever the current folder.
+TEST(SimulatedMachineTest, ANetworkPathIsTakenAsItIs) {
+  SimulatedMachine m;
+  m.AddFile("\\\\server\\share\\unins.exe");
+  m.SetCurrentFolder("C:\\Setup");
+  EXPECT_EQ(m.GetFileAttributesW("\\\\server\\share\\unins.exe"), kFileAttributeArchive);
+  EXPECT_EQ(m.StartProgram("\\\\server\\share\\unins.exe /S", kSwShowNormal), kErrorSuccess);
+}
+
+// Time passes for every process: a watched program that ends while the
+// asked programs are waited for has ended, and done what it does at its
+// end, when that wait returns.
+TEST(SimulatedMachineTest, AWatchedProgramEndsWhileOtherProcessesAreWaitedFor) {
+  SimulatedMachine m;
+  m.SetText("SOFTWARE\\Uninstall\\ST5UNST #1", "DisplayName", "Quarbelt");
+  m.AddFile("C:\\Quarbelt\\unins.exe");
+  m.SetProgramBehaviour("C:\\Quarbelt\\unins.exe", {.runsMs = 100, .removesKeyAtEnd = "SOFTWARE\\Uninstall\\ST5UNST #1"});
+  const std::uint32_t asked = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\quarbelt.exe"});
+  ASSERT_EQ(m.StartWatched("C:\\Quarbelt\\unins.exe", kSwShowNormal).error, kErrorSuccess);
+  EXPECT_EQ(m.WaitForProcessesToEnd({asked}, 200), std::vector<std::uint32_t>{asked});
+  EXPECT_EQ(m.ClockMs(), 200u);
+  EXPECT_EQ(m.DumpRegistry(), "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n");
+}
+
+// Where a program named without a folder is looked for, and where not:
+// an empty name is no program, not even with a file named ".exe" about;
+// without a Windows folder neither it nor its 16-bit system folder is
+// searched; an unquoted command is tried up to each space, also the second
+// of two in a row.
+TEST(SimulatedMachineTest, ProgramsAreLookedForOnlyWhereCreateProcessWLooks) {
+  const struct {
+    const char* name;
+    const char* file;
+    bool noWindowsFolder;
+    const char* command;
+    Status answer;
+  } cases[] = {
+      {"empty quoted name", "C:\\Setup\\.exe", false, "\"\" /S", kErrorFileNotFound},
+      {"no Windows folder", "C:\\System\\tool.exe", true, "tool /S", kErrorFileNotFound},
+      {"a name ending at the second of two spaces", "C:\\Old .exe", false, "C:\\Old  Quarbelt\\x.exe /S",
+       kErrorSuccess},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    m.AddFile(c.file);
+    if (c.noWindowsFolder) m.FailWindowsDirectory();
+    EXPECT_EQ(m.StartProgram(c.command, kSwShowNormal), c.answer);
+  }
+}
+
+// A key keeps the letter case it was made with, whatever spelling later
+// arranging uses.
+TEST(SimulatedMachineTest, AKeyKeepsTheLetterCaseItWasMadeWith) {
+  SimulatedMachine m;
+  m.AddKey("SOFTWARE\\Uninstall");
+  m.SetRawValue("SOFTWARE\\Uninstall", "V", kRegBinary, "ab");
+  m.AddKey("software\\UNINSTALL\\ST5UNST #1");
+  EXPECT_EQ(m.DumpRegistry(),
+            "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall]\n"
+            "  V 3 2:ab\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Uninstall\\ST5UNST #1]\n");
+}
+
+// Each window is a handle of its own, listed for its own process only; a
+// window is added to the process named, and to no process that is not
+// there.
+TEST(SimulatedMachineTest, WindowsBelongToTheirOwnProcess) {
+  SimulatedMachine m;
+  const std::uint32_t first = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe", .windows = 2});
+  const std::uint32_t second = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\b.exe", .windows = 0});
+  const std::vector<WindowHandle> own = m.ListProcessWindows(first);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_NE(own[0], own[1]);
+  EXPECT_TRUE(m.ListProcessWindows(second).empty());
+
+  const WindowHandle added = m.AddWindow(second);
+  EXPECT_NE(added, 0u);
+  EXPECT_EQ(m.ListProcessWindows(second), std::vector<WindowHandle>{added});
+  EXPECT_EQ(m.ListProcessWindows(first), own);
+  const WindowHandle another = m.AddWindow(second);
+  EXPECT_NE(another, added);
+  EXPECT_EQ(std::count(own.begin(), own.end(), another), 0);
+  EXPECT_EQ(m.ListProcessWindows(second), (std::vector<WindowHandle>{added, another}));
+  EXPECT_EQ(m.AddWindow(second + first + 4), 0u);
+
+  // A handle no window has reaches no process.
+  const WindowHandle none = std::max(own[1], another) + 4;
+  const MessageAnswer answer = m.SendMessageTimeoutW(none, kWmQueryEndSession, 0, 0, kSmtoAbortIfHung, 1000);
+  EXPECT_FALSE(answer.answered);
+  EXPECT_EQ(answer.result, 0);
+  EXPECT_EQ(answer.error, 1400u);
+  ASSERT_EQ(m.SentMessages().size(), 1u);
+  EXPECT_EQ(m.SentMessages()[0].processId, 0u);
+  EXPECT_TRUE(m.ProcessRunning(first));
+  EXPECT_TRUE(m.ProcessRunning(second));
+}
+
+// Growth of a value that is not text takes the bytes as they are given.
+TEST(SimulatedMachineTest, GrowthOfANumberIsByTheBytesGiven) {
+  SimulatedMachine m;
+  m.SetDword("SOFTWARE\\K", "V", 5);
+  m.GrowAfterSizeQuery("SOFTWARE\\K", "V", std::string("\x01\x02\x03\x04\x05\x06", 6));
+  RegKey key = 0;
+  ASSERT_EQ(m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE\\K", 0, kKeyQueryValue, &key), 0);
+  std::uint32_t type = 0, size = 0;
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(m.RegQueryValueExW(key, "V", nullptr, &type, nullptr, &size), 0);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(m.RegCloseKey(key), 0);
+}
+
+// A process that ended has no windows left: a send to one of them finds
+// no window.
+TEST(SimulatedMachineTest, TheWindowsOfAnEndedProcessAreGone) {
+  SimulatedMachine m;
+  const std::uint32_t id = m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\a.exe"});
+  const std::vector<WindowHandle> windows = m.ListProcessWindows(id);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_TRUE(m.SendMessageTimeoutW(windows[0], kWmClose, 0, 0, kSmtoAbortIfHung, 1000).answered);
+  EXPECT_FALSE(m.ProcessRunning(id));
+  EXPECT_TRUE(m.ListRunningProcesses().processes.empty());
+  const MessageAnswer gone = m.SendMessageTimeoutW(windows[0], kWmClose, 0, 0, kSmtoAbortIfHung, 1000);
+  EXPECT_FALSE(gone.answered);
+  EXPECT_EQ(gone.error, 1400u);
+}
+
+// The files as they were stored, for comparing a machine before and after
+// a run.
+TEST(SimulatedMachineTest, FilesListsTheFilesAsStored) {
+  SimulatedMachine m;
+  m.AddFile("C:\\Quarbelt\\Unins.exe");
+  m.AddFile("C:\\Quarbelt\\a.lnk");
+  EXPECT_EQ(m.Files(), (std::vector<std::string>{"C:\\Quarbelt\\a.lnk", "C:\\Quarbelt\\Unins.exe"}));
+}
+
+// Tests that a run made no call but some (the dry run starts nothing, the
+// second click searches nothing) read the record of calls: every call of
+// the interface is in it, under its own name, once.
+TEST(SimulatedMachineTest, EveryCallIsRecordedUnderItsName) {
+  using Call = void (*)(SimulatedMachine&);
+  const struct {
+    const char* name;
+    Call call;
+  } cases[] = {
+      {"RegOpenKeyExW", [](SimulatedMachine& m) { RegKey key = 0; m.RegOpenKeyExW(kHkeyLocalMachine, "SOFTWARE", 0, kKeyQueryValue, &key); }},
+      {"RegQueryValueExW", [](SimulatedMachine& m) { m.RegQueryValueExW(0, "V", nullptr, nullptr, nullptr, nullptr); }},
+      {"RegCloseKey", [](SimulatedMachine& m) { m.RegCloseKey(0); }},
+      {"StartProgram", [](SimulatedMachine& m) { m.StartProgram("x.exe", kSwShowNormal); }},
+      {"StartWatched", [](SimulatedMachine& m) { m.StartWatched("x.exe", kSwShowNormal); }},
+      {"WaitWatched", [](SimulatedMachine& m) { m.WaitWatched(0, 0); }},
+      {"ListWatchedProcesses", [](SimulatedMachine& m) { m.ListWatchedProcesses(0); }},
+      {"CloseWatch", [](SimulatedMachine& m) { m.CloseWatch(0); }},
+      {"GetWindowsDirectoryW", [](SimulatedMachine& m) { m.GetWindowsDirectoryW(nullptr, 0); }},
+      {"SetWindowPos", [](SimulatedMachine& m) { m.SetWindowPos(0, kHwndTopmost, 0, 0, 0, 0, kSwpNoSize); }},
+      {"PlainFileExists", [](SimulatedMachine& m) { m.PlainFileExists("C:\\x.lnk"); }},
+      {"RemoveFile", [](SimulatedMachine& m) { m.RemoveFile("C:\\x.lnk"); }},
+      {"OpenLogFile", [](SimulatedMachine& m) { LogFile log = 0; bool created = false; m.OpenLogFile("C:\\x.log", &log, &created); }},
+      {"AppendLogFile", [](SimulatedMachine& m) { m.AppendLogFile(0, "x", 1); }},
+      {"CloseLogFile", [](SimulatedMachine& m) { m.CloseLogFile(0); }},
+      {"GetLocalTime", [](SimulatedMachine& m) { m.GetLocalTime(); }},
+      {"GetTempPathW", [](SimulatedMachine& m) { m.GetTempPathW(0, nullptr); }},
+      {"GetFileAttributesW", [](SimulatedMachine& m) { m.GetFileAttributesW("C:\\x.exe"); }},
+      {"GetProgramFolders", [](SimulatedMachine& m) { m.GetProgramFolders(); }},
+      {"CompareStringOrdinal", [](SimulatedMachine& m) { m.CompareStringOrdinal("a", "b", true); }},
+      {"ListRunningProcesses", [](SimulatedMachine& m) { m.ListRunningProcesses(); }},
+      {"ListProcessWindows", [](SimulatedMachine& m) { m.ListProcessWindows(0); }},
+      {"SendMessageTimeoutW", [](SimulatedMachine& m) { m.SendMessageTimeoutW(0, kWmClose, 0, 0, 0, 0); }},
+      {"WaitForProcessesToEnd", [](SimulatedMachine& m) { m.WaitForProcessesToEnd({}, 0); }},
+      {"GetUserDefaultUILanguage", [](SimulatedMachine& m) { m.GetUserDefaultUILanguage(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine machine;
+    c.call(machine);
+    EXPECT_EQ(machine.Calls(), std::vector<std::string>{c.name});
   }
 }
 

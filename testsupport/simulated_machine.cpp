@@ -279,7 +279,7 @@ Status SimulatedMachine::RegQueryValueExW(RegKey key, const char* valueName, std
   if (reserved != nullptr || (data != nullptr && size == nullptr)) return kErrorInvalidParameter;
   if ((handle->second.access & kKeyQueryValue) == 0) return kErrorAccessDenied;
   Key* open = FindKey(handle->second.path);
-  if (open == nullptr) return kErrorFileNotFound;  // deleted while open
+  if (open == nullptr) return kErrorKeyDeleted;
   const std::string name = valueName == nullptr ? std::string() : std::string(valueName);
   if (const auto failing = open->failingQueries.find(name); failing != open->failingQueries.end()) {
     return failing->second;
@@ -369,6 +369,12 @@ bool SimulatedMachine::ProgramAt(const std::string& path) const {
 }
 
 std::string SimulatedMachine::FromCurrentFolder(std::string_view path) const {
+  // A path from the root of the drive ("\Quarbelt\x.exe") is on the
+  // current folder's drive; a network path ("\\server\share") on none.
+  const bool fromDriveRoot = !path.empty() && path[0] == '\\' && (path.size() == 1 || path[1] != '\\');
+  if (fromDriveRoot && currentFolder_.size() >= 2 && currentFolder_[1] == ':') {
+    return currentFolder_.substr(0, 2) + std::string(path);
+  }
   if (IsAbsolute(path) || currentFolder_.empty()) return std::string(path);
   return currentFolder_ + (currentFolder_.back() == '\\' ? "" : "\\") + std::string(path);
 }

@@ -20,6 +20,10 @@
 
 namespace tamsel {
 
+// A handle whose key was deleted while it was open answers this
+// (ERROR_KEY_DELETED).
+inline constexpr Status kErrorKeyDeleted = 1018;
+
 class SimulatedMachine final : public WindowsApi {
  public:
   struct Value {

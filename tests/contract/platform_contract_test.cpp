@@ -128,6 +128,7 @@ enum class KeyArrangement {
   kWriteDenied,  // Uninstall, everyone may only read it
   // Uninstall\ST5UNST #1, then everyone may only read Uninstall
   kWriteDeniedParent,
+  kSubKey,  // Uninstall\ST5UNST #1
 };
 
 struct OpenCase {
@@ -162,6 +163,10 @@ const OpenCase kOpenCases[] = {
      kProgramAccess, kErrorSuccess},
     {"WriteDeniedParentItself", KeyArrangement::kWriteDeniedParent, "Uninstall", kProgramAccess,
      kErrorAccessDenied},
+    {"SubKey", KeyArrangement::kSubKey, "Uninstall\\ST5UNST #1", kProgramAccess, kErrorSuccess},
+    // Every letter of a name counts, the first after a backslash too.
+    {"SubKeyNamedOtherwiseInItsFirstLetter", KeyArrangement::kSubKey, "Uninstall\\XT5UNST #1",
+     kProgramAccess, kErrorFileNotFound},
 };
 
 using RegOpenKeyExWContract = PlatformContractTable<OpenCase>;
@@ -176,6 +181,7 @@ TEST_P(RegOpenKeyExWContract, AnswersAndSetsTheHandle) {
       Machine().AddKey(Key("Uninstall\\ST5UNST #1"));
       Machine().DenyWriteRights(Key("Uninstall"));
       break;
+    case KeyArrangement::kSubKey: Machine().AddKey(Key("Uninstall\\ST5UNST #1")); break;
   }
   const std::string path = *c.opened == '\0' ? Machine().KeyRoot() : Key(c.opened);
 
@@ -194,6 +200,31 @@ TEST_P(RegOpenKeyExWContract, AnswersAndSetsTheHandle) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegOpenKeyExWContract, ::testing::ValuesIn(kOpenCases),
                          CaseName<OpenCase>);
+
+// A key opened below an open key, by its name alone; below a closed one,
+// nothing opens.
+TEST_F(PlatformContract, KeyOpensBelowAnOpenKey) {
+  Machine().SetValue(Key("Uninstall\\ST5UNST #1"), "DisplayName", kRegSz, W("Quarbelt\0"s));
+  const RegKey parent = OpenForTest(Key("Uninstall"));
+  RegKey entry = kUnsetKey;
+  ASSERT_EQ(Api().RegOpenKeyExW(parent, "ST5UNST #1", 0, kProgramAccess, &entry), kErrorSuccess);
+  std::uint32_t type = kUnset, size = 0;
+  EXPECT_EQ(Api().RegQueryValueExW(entry, "DisplayName", nullptr, &type, nullptr, &size), kErrorSuccess);
+  EXPECT_EQ(size, 18u);
+  EXPECT_EQ(Api().RegCloseKey(entry), kErrorSuccess);
+  // No name, or an empty one: the open key itself, through a handle of its own.
+  for (const char* none : {static_cast<const char*>(nullptr), ""}) {
+    RegKey same = kUnsetKey;
+    ASSERT_EQ(Api().RegOpenKeyExW(parent, none, 0, kProgramAccess, &same), kErrorSuccess);
+    EXPECT_NE(same, parent);
+    EXPECT_EQ(Api().RegCloseKey(same), kErrorSuccess);
+  }
+  EXPECT_EQ(Api().RegCloseKey(parent), kErrorSuccess);
+
+  entry = kUnsetKey;
+  EXPECT_EQ(Api().RegOpenKeyExW(parent, "ST5UNST #1", 0, kProgramAccess, &entry), kErrorInvalidHandle);
+  EXPECT_EQ(entry, 0u);
+}
 
 // --- RegQueryValueExW ---------------------------------------------------------
 
@@ -224,10 +255,16 @@ const QueryCase kQueryCases[] = {
     {"TextWithoutNulSizeQuery", kRegSz, W("abc"s), std::nullopt, kErrorSuccess, kRegSz, 6, std::nullopt},
     {"TextWithoutNulIntoExactBuffer", kRegSz, W("abc"s), 6, kErrorSuccess, kRegSz, 6, W("abc"s)},
     {"TextWithoutNulIntoLargerBufferGetsANul", kRegSz, W("abc"s), 16, kErrorSuccess, kRegSz, 6, W("abc\0"s)},
+    {"TextWithoutNulIntoBufferWithRoomForTheNulGetsIt", kRegSz, W("abc"s), 8, kErrorSuccess, kRegSz, 6, W("abc\0"s)},
+    // The last character's low byte is 0 (U+0100), its high byte is not:
+    // no NUL at the end.
+    {"TextWithoutNulIntoBufferOneByteShortOfTheNul", kRegSz, W("abc"s), 7, kErrorSuccess, kRegSz, 6, W("abc"s)},
+    {"TextWithoutNulEndingInU0100GetsANul", kRegSz, W("a\u0100"s), 8, kErrorSuccess, kRegSz, 4, W("a\u0100\0"s)},
     {"TextWithoutNulIntoTooSmallBuffer", kRegSz, W("abc"s), 4, kErrorMoreData, kRegSz, 6, std::nullopt},
     {"EmptyTextSizeQuery", kRegSz, W(""s), std::nullopt, kErrorSuccess, kRegSz, 0, std::nullopt},
     {"EmptyTextIntoBuffer", kRegSz, W(""s), 8, kErrorSuccess, kRegSz, 0, W(""s)},
     {"NulOnlyTextSizeQuery", kRegSz, W("\0"s), std::nullopt, kErrorSuccess, kRegSz, 2, std::nullopt},
+    {"NulOnlyTextIntoLargerBufferGetsNoSecondNul", kRegSz, W("\0"s), 8, kErrorSuccess, kRegSz, 2, W("\0"s)},
     {"TextWithInnerNulIntoExactBuffer", kRegSz, W("ab\0cd\0"s), 12, kErrorSuccess, kRegSz, 12, W("ab\0cd\0"s)},
     // Text beyond ASCII and beyond any ANSI code page comes back as the
     // same UTF-16 units: Latin-1, Greek, CJK, a pair of surrogates.
@@ -301,6 +338,32 @@ TEST_F(PlatformContract, ValueNamesAreComparedWithoutLetterCase) {
   EXPECT_EQ(size, 18u);
   EXPECT_EQ(Api().RegQueryValueExW(key, "displayname", nullptr, &type, nullptr, &size),
             kErrorSuccess);
+  EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
+}
+
+// Neither the type nor the size is wanted: only whether the value is
+// there; with a buffer, the value is written all the same.
+TEST_F(PlatformContract, QueryWithoutTypeOrSizeTellsWhetherTheValueIsThere) {
+  Machine().SetValue(Key("Entry"), "DisplayName", kRegSz, W("Quarbelt\0"s));
+  const RegKey key = OpenForTest(Key("Entry"));
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, nullptr, nullptr), kErrorSuccess);
+  EXPECT_EQ(Api().RegQueryValueExW(key, "UninstallString", nullptr, nullptr, nullptr, nullptr),
+            kErrorFileNotFound);
+  std::uint32_t size = 0;
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, nullptr, &size), kErrorSuccess);
+  EXPECT_EQ(size, 18u);
+  std::vector<std::uint8_t> data(size, kGuard);
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, data.data(), &size), kErrorSuccess);
+  const std::string expected = W("Quarbelt\0"s);
+  EXPECT_EQ(data, std::vector<std::uint8_t>(expected.begin(), expected.end()));
+  // A buffer without its size, or anything in the reserved place, is no
+  // query.
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", nullptr, nullptr, data.data(), nullptr),
+            kErrorInvalidParameter);
+  std::uint32_t reserved = 0;
+  size = static_cast<std::uint32_t>(data.size());
+  EXPECT_EQ(Api().RegQueryValueExW(key, "DisplayName", &reserved, nullptr, data.data(), &size),
+            kErrorInvalidParameter);
   EXPECT_EQ(Api().RegCloseKey(key), kErrorSuccess);
 }
 
@@ -418,6 +481,9 @@ const ExecCase kExecCases[] = {
     {"MissingProgramInMissingFolderWithSpace", nullptr, "@\\Old Quarbelt\\missing.exe /S",
      {kErrorFileNotFound, kErrorPathNotFound}},
     {"EmptyCommand", nullptr, "", {kErrorFileNotFound}},
+    // A folder named with its closing backslash is no program.
+    {"QuotedFolderWithTrailingBackslash", "Old Quarbelt\\quick.exe", "\"@\\Old Quarbelt\\\"",
+     {kErrorFileNotFound, kErrorPathNotFound, kErrorAccessDenied}},
 };
 
 using StartProgramContract = PlatformContractTable<ExecCase>;
@@ -605,6 +671,8 @@ const RemoveCase kRemoveCases[] = {
     {"Folder", "a.lnk", kFileAttributeDirectory, "a.lnk", kErrorAccessDenied, true},
     {"MissingFile", nullptr, 0, "a.lnk", kErrorFileNotFound, false},
     {"FileInMissingFolder", nullptr, 0, "Startup\\a.lnk", kErrorPathNotFound, false},
+    // A file is no folder: nothing lies in it.
+    {"FileBelowAFile", "a.lnk", kFileAttributeArchive, "a.lnk\\b.lnk", kErrorPathNotFound, true},
 };
 
 using RemoveFileContract = PlatformContractTable<RemoveCase>;
@@ -757,6 +825,26 @@ TEST_F(PlatformContract, WaitCoversTheCopyThatOutlivesTheStartedProgram) {
   Api().CloseWatch(start.watch);
 }
 
+// Two watches at once are two handles, each of its own program.
+TEST_F(PlatformContract, TwoWatchesAtOnceWatchTheirOwnPrograms) {
+  Machine().AddWatchedProgram(InRoot("first.exe"), ProgramRun::kEndsAtOnce, 1);
+  Machine().AddWatchedProgram(InRoot("second.exe"), ProgramRun::kEndsAtOnce, 2);
+  const std::string commands[] = {"\"" + InRoot("first.exe") + "\"", "\"" + InRoot("second.exe") + "\""};
+  const WatchedStart first = Api().StartWatched(commands[0].c_str(), kSwShowNormal);
+  const WatchedStart second = Api().StartWatched(commands[1].c_str(), kSwShowNormal);
+  ASSERT_EQ(first.error, kErrorSuccess);
+  ASSERT_EQ(second.error, kErrorSuccess);
+  EXPECT_NE(first.watch, second.watch);
+  const WaitResult secondEnd = Api().WaitWatched(second.watch, kHungTestMs);
+  const WaitResult firstEnd = Api().WaitWatched(first.watch, kHungTestMs);
+  EXPECT_EQ(firstEnd.end, WaitEnd::AllEnded);
+  EXPECT_EQ(secondEnd.end, WaitEnd::AllEnded);
+  EXPECT_EQ(firstEnd.exitCode, 1u);
+  EXPECT_EQ(secondEnd.exitCode, 2u);
+  Api().CloseWatch(first.watch);
+  Api().CloseWatch(second.watch);
+}
+
 TEST_F(PlatformContract, ClosingAWatchOfNothingDoesNothing) { Api().CloseWatch(0); }
 
 // The wait that looks again whenever the job's processes change: the end
@@ -809,6 +897,13 @@ TEST_F(PlatformContract, AWaitForAChangeOfAWatchOfNothingFails) {
   const WaitResult result = Api().WaitWatchedOrChange(0, kShortWaitMs);
   EXPECT_EQ(result.end, WaitEnd::Failed);
   EXPECT_EQ(result.error, kErrorInvalidHandle);
+}
+
+TEST_F(PlatformContract, WaitOnAWatchOfNothingFails) {
+  const WaitResult result = Api().WaitWatched(0, 0);
+  EXPECT_EQ(result.end, WaitEnd::Failed);
+  EXPECT_EQ(result.error, kErrorInvalidHandle);
+  EXPECT_FALSE(result.exitCodeKnown);
 }
 
 // --- ListWatchedProcesses ------------------------------------------------------
@@ -968,6 +1063,20 @@ TEST_F(PlatformContract, TwoWritersAppendAfterEachOther) {
   EXPECT_EQ(Machine().FileContent(path), "first 1\r\nsecond 1\r\nfirst 2\r\n");
 }
 
+// Two logs open at once are two handles, each writing its own file.
+TEST_F(PlatformContract, EachLogOpenGivesAHandleOfItsOwn) {
+  const std::string paths[] = {InRoot("first.log"), InRoot("second.log")};
+  LogFile logs[2] = {0, 0};
+  bool created = false;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(Api().OpenLogFile(paths[i].c_str(), &logs[i], &created), kErrorSuccess);
+  EXPECT_NE(logs[0], logs[1]);
+  EXPECT_EQ(Api().AppendLogFile(logs[1], "second\r\n", 8), kErrorSuccess);
+  EXPECT_EQ(Api().AppendLogFile(logs[0], "first\r\n", 7), kErrorSuccess);
+  for (const LogFile log : logs) Api().CloseLogFile(log);
+  EXPECT_EQ(Machine().FileContent(paths[0]), "first\r\n");
+  EXPECT_EQ(Machine().FileContent(paths[1]), "second\r\n");
+}
+
 TEST_F(PlatformContract, AppendingWithoutALogFails) {
   EXPECT_NE(Api().AppendLogFile(0, "x", 1), kErrorSuccess);
   Api().CloseLogFile(0);
@@ -1058,6 +1167,7 @@ const AttributesCase kAttributesCases[] = {
     {"RelativeFile", "unins.exe", kFileAttributeArchive, "unins.exe", true, 0},
     {"RelativeFileInFolder", "Old Quarbelt\\unins.exe", kFileAttributeArchive, "Old Quarbelt\\unins.exe", true, 0},
     {"RelativeMissingFile", nullptr, 0, "unins.exe", true, kInvalidFileAttributes},
+    {"EmptyPath", nullptr, 0, "", true, kInvalidFileAttributes},
 };
 
 using GetFileAttributesWContract = PlatformContractTable<AttributesCase>;
@@ -1080,6 +1190,25 @@ TEST_P(GetFileAttributesWContract, TellsFilesFromFoldersAndNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GetFileAttributesWContract, ::testing::ValuesIn(kAttributesCases),
                          CaseName<AttributesCase>);
+
+// Named without a folder below the drive: a drive alone ("C:") is the
+// current folder on it, a folder, and a path from the drive's root
+// ("\\Quarbelt\\unins.exe") lies on the current folder's drive.
+TEST_F(PlatformContract, DriveAloneAndPathFromTheDrivesRoot) {
+  Machine().AddFile(InRoot("unins.exe"), kFileAttributeArchive);
+  Machine().MakeRootCurrent();
+  const std::string root = Machine().Root();
+  ASSERT_EQ(root[1], ':') << root;
+  const std::string drive = root.substr(0, 2);
+  const std::string fromRoot = root.substr(2) + "\\unins.exe";
+
+  EXPECT_EQ(Api().GetFileAttributesW(drive.c_str()) & kComparedAttributes, kFileAttributeDirectory) << drive;
+  EXPECT_EQ(Api().GetFileAttributesW("\\") & kComparedAttributes, kFileAttributeDirectory) << "the drive's root";
+  const std::uint32_t file = Api().GetFileAttributesW(fromRoot.c_str());
+  EXPECT_NE(file, kInvalidFileAttributes) << fromRoot;
+  EXPECT_EQ(file & kComparedAttributes, 0u) << fromRoot;
+  EXPECT_EQ(Api().GetFileAttributesW((root.substr(2) + "\\missing.exe").c_str()), kInvalidFileAttributes);
+}
 
 // --- GetProgramFolders --------------------------------------------------------
 

@@ -12,6 +12,7 @@ add_executable(tamsel WIN32
   src/platform/win32_watch.cpp
   src/platform/win32_processes.cpp
   src/window/main_window.cpp
+  src/window/window_fonts.cpp
   src/window/win_main.cpp
   src/window/runtime_failure.cpp
   src/window/no_math_error_handler.cpp
@@ -67,8 +68,12 @@ set(tamsel_link_map ${CMAKE_BINARY_DIR}/tamsel.map)
 # -municode: the program starts at wWinMain, and msvcrt splits the UTF-16
 # command line into __wargv, so no argument passes through the ANSI code
 # page.
+# The link-time optimisation runs as one partition: split in two, GCC 12's
+# dead-store pass fails inside itself on a standard-library constructor
+# that the split made private to one part ("internal compiler error: in
+# binds_to_current_def_p"), as soon as the window's font code joined.
 target_link_options(tamsel PRIVATE
-  -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -Oz
+  -mwindows -municode -static -static-libgcc -static-libstdc++ -flto -flto-partition=one -Oz
   -Wl,--gc-sections -Wl,--no-insert-timestamp -s
   -Wl,-Map=${tamsel_link_map})
 # The 32-bit product is linked with a script of its own
@@ -102,20 +107,22 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh: 69 KiB for the 32-bit product (72 KiB
-# before the running programs' code was made smaller and the run-time's
-# unused math error handler, thread key destructors and import references
-# were left out, 71 KiB before the previous version's running programs
-# were asked to close, 55 KiB before the window spoke ten languages, 52 KiB
-# before text went through the W functions as UTF-16, 49 KiB before the
-# restart check, the dry run and the left-over entry); for the 64-bit
-# build, which only runs the tests, 81 KiB (84 KiB, 80 KiB, 64 KiB, 60 KiB,
-# 58 KiB).
+# The most tamsel.exe may weigh, a budget rather than the last feature's
+# size: 104 KiB for the 32-bit product, 120 KiB for the 64-bit build,
+# which only runs the tests, with room for the window's thirty-two
+# languages and what comes after them. (Before: 69 KiB and 81 KiB after the
+# running programs' code was made smaller and the run-time's unused math
+# error handler, thread key destructors and import references were left
+# out, 71 KiB and 84 KiB before the previous version's running programs
+# were asked to close, 55 KiB and 64 KiB before the window spoke ten
+# languages, 52 KiB and 60 KiB before text went through the W functions as
+# UTF-16, 49 KiB and 58 KiB before the restart check, the dry run and the
+# left-over entry.)
 # Either grows past its limit when the exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(tamsel_size_limit 70656)
+  set(tamsel_size_limit 106496)
 else()
-  set(tamsel_size_limit 82944)
+  set(tamsel_size_limit 122880)
 endif()
 add_test(NAME tamsel_size_within_limit
   COMMAND ${CMAKE_COMMAND}

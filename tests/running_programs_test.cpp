@@ -299,14 +299,14 @@ TEST(CloseProgramsTest, WindowNamesThemInItsLanguage) {
   program.frm.cmdOK_Click();
   EXPECT_EQ(program.form.Caption(),
             "\nDie vorige Version von Quarbelt läuft noch:\nquarbelt.exe, qbtray.exe\n"
-            "Speichern Sie dort Ihre Arbeit: Setup wird sie beenden.\n"
+            "Speichern Sie dort Ihre Arbeit: Setup beendet Quarbelt.\n"
             "Klicken Sie auf „Weiter“, um Setup fortzusetzen...");
   program.frm.cmdOK_Click();
   EXPECT_EQ(program.form.captions.at(program.form.captions.size() - 2),
             "\nDie vorige Version von Quarbelt wird beendet...\n\nSetup wird danach fortgesetzt.");
   EXPECT_EQ(program.form.Caption(),
             "\nDie vorige Version von Quarbelt läuft noch:\nquarbelt.exe, qbtray.exe\n"
-            "Beenden Sie sie und starten Sie Setup dann erneut.\n"
+            "Beenden Sie Quarbelt und starten Sie Setup dann erneut.\n"
             "Klicken Sie auf „Weiter“, um Setup fortzusetzen...");
 }
 

@@ -53,7 +53,8 @@ void ModTamsel::Main() {
   }
 
   // Without its window the program can neither tell nor be told anything.
-  form_.SetWindowTexts(Text(TextId::kTitle), Text(TextId::kButton), language_->charset);
+  form_.SetWindowTexts(Text(TextId::kTitle), Text(TextId::kButton), language_->charset,
+                       language_->rightToLeft);
   if (!form_.Load()) {
     EndRun(kExitWindowFailure);
     return;

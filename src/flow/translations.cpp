@@ -11,8 +11,11 @@ namespace {
 // is empty; the closing instruction is its last line.
 constexpr Language kEnglish{
     "en",
+    "",
     "1033",
     0,
+    false,
+    "english",
     "English",
     {
         "Quarbelt Uninstaller",
@@ -80,6 +83,43 @@ std::size_t SlotOf(std::string_view name) {
 
 const Language& English() { return kEnglish; }
 
+std::string IsolateLeftToRightRuns(std::string_view text) {
+  constexpr std::string_view kIsolateStart = "\xE2\x81\xA6";  // U+2066
+  constexpr std::string_view kIsolateEnd = "\xE2\x81\xA9";    // U+2069
+  const auto alphanumeric = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  const auto printable = [](char c) { return c >= ' ' && c <= '~'; };
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // An access key's & before a run goes in with it, so that it still
+    // marks the run's first letter.
+    const bool accessKey = text[at] == '&' && at + 1 < text.size() && alphanumeric(text[at + 1]);
+    if (!alphanumeric(text[at]) && !accessKey) {
+      out += text[at++];
+      continue;
+    }
+    if (accessKey) {
+      out += kIsolateStart;
+      out += '&';
+      ++at;
+    } else {
+      out += kIsolateStart;
+    }
+    std::size_t end = at;
+    std::size_t last = at;
+    while (end < text.size() && printable(text[end])) {
+      if (alphanumeric(text[end])) last = end;
+      ++end;
+    }
+    out += text.substr(at, last + 1 - at);
+    out += kIsolateEnd;
+    at = last + 1;
+  }
+  return out;
+}
+
 std::string Unpack(std::string_view packed) {
   constexpr unsigned kMatchFlag = 0x80;
   constexpr std::size_t kShortestMatch = 3;
@@ -121,16 +161,23 @@ std::vector<Language> ReadTranslations(std::string_view compact) {
   while (!reader.AtEnd()) {
     Language language;
     language.texts = kEnglish.texts;
-    const auto tag = reader.Next();
+    const auto tags = reader.Next();
     const auto ids = reader.Next();
     const auto charset = reader.Next();
+    const auto direction = reader.Next();
+    const auto wizardName = reader.Next();
     const auto name = reader.Next();
-    if (!tag || !ids || !charset || !name || tag->empty()) break;
+    if (!tags || !ids || !charset || !direction || !wizardName || !name) break;
     const std::optional<unsigned> charsetValue = Decimal(*charset);
-    if (!charsetValue) break;
-    language.tag = *tag;
+    if (!charsetValue || (*direction != "ltr" && *direction != "rtl")) break;
+    const auto comma = tags->find(',');
+    language.tag = tags->substr(0, comma);
+    if (language.tag.empty()) break;
+    if (comma != std::string_view::npos) language.otherTags = tags->substr(comma + 1);
     language.ids = *ids;
     language.charset = *charsetValue;
+    language.rightToLeft = *direction == "rtl";
+    language.wizardName = *wizardName;
     language.name = *name;
     bool complete = true;
     for (const std::size_t slot : slots) {

@@ -3,6 +3,7 @@
 #include "flow/frm_tamsel.h"
 #include "flow/translations.h"
 #include "platform/utf16.h"
+#include "window/window_fonts.h"
 
 namespace tamsel {
 
@@ -39,13 +40,6 @@ constexpr wchar_t kAppIconName[] = L"APPICON";
 constexpr wchar_t kPicture1IconName[] = L"PICTURE1";
 constexpr int kPicture1IconSize = 32;
 
-// Label1's font: MS Sans Serif, 13.5 point, bold, in the character set of
-// the window's language (0 for English).
-constexpr wchar_t kLabel1FontFace[] = L"MS Sans Serif";
-constexpr int kLabel1FontTenthsOfPoint = 135;
-constexpr int kLabel1FontWeight = FW_BOLD;
-constexpr int kTenthsOfPointPerInch = 720;
-
 // Pure blue, the window's background around Frame1.
 constexpr COLORREF kFormBackColour = RGB(0, 0, 255);
 
@@ -59,22 +53,9 @@ constexpr int kLabel1Id = 103;
 
 int TwipsToPixels(int twips, int dpi) { return ::MulDiv(twips, dpi, kTwipsPerInch); }
 
+
 // A UTF-16 text as the W functions take it (wchar_t is 16 bits on Windows).
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-// Whether the font has a glyph for every character of text.
-bool HasEveryGlyph(HFONT font, const std::u16string& text) {
-  HDC screen = ::GetDC(nullptr);
-  if (screen == nullptr) return true;
-  const HGDIOBJ before = ::SelectObject(screen, font);
-  std::u16string glyphs(text.size(), u'\0');
-  const DWORD converted = ::GetGlyphIndicesW(screen, Wide(text), static_cast<int>(text.size()),
-                                             reinterpret_cast<WORD*>(glyphs.data()), GGI_MARK_NONEXISTING_GLYPHS);
-  ::SelectObject(screen, before);
-  ::ReleaseDC(nullptr, screen);
-  constexpr char16_t kMissingGlyph = 0xFFFF;
-  return converted == GDI_ERROR || glyphs.find(kMissingGlyph) == std::u16string::npos;
-}
 
 // Frame1 holds the other controls, so their notifications and colour
 // questions reach it first; it hands them on to the window, which is where
@@ -98,9 +79,17 @@ MainWindow::MainWindow(HINSTANCE instance)
       title_(Utf8ToUtf16(English().Text(TextId::kTitle))),
       button_(Utf8ToUtf16(English().Text(TextId::kButton))) {}
 
-void MainWindow::SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset) {
+// A right-to-left language's texts keep their left-to-right names whole
+// and in place (IsolateLeftToRightRuns); the caption stays as it is.
+void MainWindow::SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset,
+                                bool rightToLeft) {
+  rightToLeft_ = rightToLeft;
   title_ = Utf8ToUtf16(title);
   button_ = Utf8ToUtf16(button);
+  if (rightToLeft) {
+    title_ = Utf8ToUtf16(IsolateLeftToRightRuns(title));
+    button_ = Utf8ToUtf16(IsolateLeftToRightRuns(button));
+  }
   titleCharset_ = titleCharset;
 }
 
@@ -119,7 +108,9 @@ bool MainWindow::Load() {
 WindowHandle MainWindow::Handle() const { return reinterpret_cast<WindowHandle>(window_); }
 
 void MainWindow::SetMessageCaption(const std::string& text) {
-  if (message_ != nullptr) ::SetWindowTextW(message_, Wide(Utf8ToUtf16(text)));
+  if (message_ == nullptr) return;
+  const std::u16string shown = Utf8ToUtf16(rightToLeft_ ? IsolateLeftToRightRuns(text) : text);
+  ::SetWindowTextW(message_, Wide(shown));
 }
 
 void MainWindow::Show() {
@@ -205,9 +196,13 @@ bool MainWindow::CreateForm() {
 
   // Borderless popup: no caption, so it cannot be moved, and no sizing
   // border. A tool window that is not an app window has no taskbar button.
-  // Created hidden; Show makes it visible.
+  // Created hidden; Show makes it visible. A right-to-left language's
+  // window is mirrored as Windows mirrors such a program: its children
+  // inherit the layout, whose x runs from the right edge, so the places
+  // below stay as they are and the picture and title stand on the right.
+  const DWORD mirrored = rightToLeft_ ? WS_EX_LAYOUTRTL : 0;
   const HWND created = ::CreateWindowExW(
-      WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kFormClassName, kFormCaption,
+      WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT | mirrored, kFormClassName, kFormCaption,
       WS_POPUP | WS_CLIPCHILDREN, 0, 0, TwipsToPixels(kFormTwips.width, dpiX_),
       TwipsToPixels(kFormTwips.height, dpiY_), nullptr, nullptr, instance_, this);
   return created != nullptr;
@@ -215,8 +210,10 @@ bool MainWindow::CreateForm() {
 
 HWND MainWindow::AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
                             int left, int top, int width, int height, int id) {
+  // A right-to-left language's texts read from the right.
+  const DWORD reading = rightToLeft_ ? WS_EX_RTLREADING : 0;
   const HWND control = ::CreateWindowExW(
-      0, className, text, WS_CHILD | WS_VISIBLE | style, TwipsToPixels(left, dpiX_),
+      reading, className, text, WS_CHILD | WS_VISIBLE | style, TwipsToPixels(left, dpiX_),
       TwipsToPixels(top, dpiY_), TwipsToPixels(width, dpiX_), TwipsToPixels(height, dpiY_),
       parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (control != nullptr) {
@@ -272,23 +269,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // the window's only child, then inside it Picture1, cmdOK, Message, Label1.
 // A control that cannot be made fails the window's creation.
 bool MainWindow::OnCreate() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    ownedUiFont_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
-    // A message font made for another script (an English system's, with
-    // /lang=ja) is asked for in the language's character set, at the same
-    // size and weight, so that Windows maps it to a font with its glyphs.
-    if (ownedUiFont_ && !HasEveryGlyph(ownedUiFont_.get(), title_ + button_)) {
-      LOGFONTW inScript = metrics.lfMessageFont;
-      inScript.lfCharSet = static_cast<BYTE>(titleCharset_);
-      UniqueFont mapped(::CreateFontIndirectW(&inScript));
-      if (mapped) ownedUiFont_ = std::move(mapped);
-    }
-  }
-  uiFont_ = ownedUiFont_ ? ownedUiFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-
-  MakeLabel1Font(metrics.lfMessageFont);
+  MakeFonts();
 
   const TwipsRect& f = kFrame1Twips;
   frame1_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFrameClassName, L"",
@@ -334,23 +315,24 @@ bool MainWindow::OnCreate() {
   return true;
 }
 
-// MS Sans Serif has the Latin, Central European and Cyrillic scripts, in
-// their character sets; it has no Japanese or Chinese, whose title then
-// takes the message font's face (which the system chose for its own
-// language), at Label1's size and weight. Asked of the font itself, so
-// that a script the system's copy of MS Sans Serif lacks is caught too.
-void MainWindow::MakeLabel1Font(const LOGFONTW& messageFont) {
-  LOGFONTW font{};
-  font.lfHeight = -::MulDiv(kLabel1FontTenthsOfPoint, dpiY_, kTenthsOfPointPerInch);
-  font.lfWeight = kLabel1FontWeight;
-  font.lfCharSet = static_cast<BYTE>(titleCharset_);
-  ::lstrcpynW(font.lfFaceName, kLabel1FontFace, LF_FACESIZE);
-  label1Font_.reset(::CreateFontIndirectW(&font));
-  if (!label1Font_ || HasEveryGlyph(label1Font_.get(), title_)) return;
-  ::lstrcpynW(font.lfFaceName, messageFont.lfFaceName, LF_FACESIZE);
-  font.lfCharSet = DEFAULT_CHARSET;
-  UniqueFont messageFace(::CreateFontIndirectW(&font));
-  if (messageFace) label1Font_ = std::move(messageFace);
+// The message font is the system's, or one at its size with the
+// language's glyphs; the title's is MS Sans Serif where that renders at its
+// size with the title's glyphs, else one of the same look that does, and
+// taller than the message's lines.
+void MainWindow::MakeFonts() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  const bool asked = ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != FALSE;
+  HDC screen = ::GetDC(nullptr);
+  if (asked && screen != nullptr) {
+    ownedUiFont_ = MakeMessageFont(screen, metrics.lfMessageFont, titleCharset_, title_ + button_);
+  }
+  uiFont_ = ownedUiFont_ ? ownedUiFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  if (screen != nullptr) {
+    label1Font_ = MakeTitleFont(screen, dpiY_, titleCharset_, title_, asked ? metrics.lfMessageFont.lfFaceName : L"",
+                                LineHeight(screen, uiFont_));
+    ::ReleaseDC(nullptr, screen);
+  }
 }
 
 // The button's click is the program's one event after start-up. Escape and

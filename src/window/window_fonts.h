@@ -1,0 +1,47 @@
+// The window's two fonts, chosen for the language's script and checked, not
+// taken on trust: a font that Windows maps for a face and a character set
+// may lack the script's glyphs, or come back as a bitmap font of another
+// size. The end-to-end tests' probe makes its fonts with the same code.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace tamsel {
+
+struct FontDeleter {
+  void operator()(HFONT font) const { ::DeleteObject(font); }
+};
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+// Whether font has a glyph for every character of text (line feeds and
+// the direction marks, which are never drawn, do not count). A font that
+// cannot be asked has none.
+bool HasEveryGlyph(HDC dc, HFONT font, const std::u16string& text);
+
+// The font's line height in pixels (its tmHeight); 0 when it cannot be asked.
+int LineHeight(HDC dc, HFONT font);
+
+// The message font: the system's message font (messageFont) when it has
+// every glyph of sample (the language's title and button); else the first
+// face, at its size and weight, in the language's character set, that has
+// them: the same face, "Microsoft Sans Serif", "Tahoma", then the faces the
+// system lists for the character set (for DEFAULT_CHARSET, every face).
+// Null only when no font can be made at all.
+UniqueFont MakeMessageFont(HDC dc, const LOGFONTW& messageFont, unsigned charset, const std::u16string& sample);
+
+// Label1's font, the title's: "MS Sans Serif", 13.5 point, bold, in the
+// language's character set, where it renders at that size (a scalable
+// font, or a bitmap font within an eighth of it) with every glyph of title;
+// else, at that size and weight, the first face that does among
+// "Microsoft Sans Serif", "Tahoma", messageFace and the faces the system
+// lists for the character set. A face is taken only when its lines are
+// taller than messageLineHeight, the message font's, so that the title
+// stands out. Without one, MS Sans Serif as Windows maps it.
+UniqueFont MakeTitleFont(HDC dc, int dpi, unsigned charset, const std::u16string& title, const wchar_t* messageFace,
+                         int messageLineHeight);
+
+}  // namespace tamsel

@@ -291,36 +291,42 @@ TEST(TranslationsTest, TheCompactFormIsReadByTheTextsNames) {
   EXPECT_EQ(languages[1].name, "Hebrew");
 }
 
-// A right-to-left window keeps its left-to-right names whole: each run
-// from an ASCII letter or digit to the last one before anything that is
-// not printable ASCII is isolated; line feeds and the punctuation around a
-// run stay outside, and an access key's & goes in with the letter it marks.
-TEST(TranslationsTest, LeftToRightRunsAreIsolated) {
-  const std::string lri = "\xE2\x81\xA6";
-  const std::string pdi = "\xE2\x81\xA9";
+// A right-to-left window's texts: each line an embedding that reads from
+// the right, and in it each run from an ASCII letter or digit to the last
+// one before anything that is not printable ASCII between left-to-right
+// marks; empty lines, line feeds and the punctuation around a run stay as
+// they are, and an access key's & goes in with the letter it marks.
+TEST(TranslationsTest, RightToLeftTextsAreMarked) {
+  const std::string rle = "\xE2\x80\xAB";
+  const std::string pdf = "\xE2\x80\xAC";
+  const std::string lrm = "\xE2\x80\x8E";
+  const auto line = [&](const std::string& text) { return rle + text + pdf; };
+  const auto run = [&](const std::string& text) { return lrm + text + lrm; };
   struct Case {
     std::string text;
-    std::string isolated;
+    std::string marked;
   };
   const Case cases[] = {
-      {"הסרת Quarbelt", "הסרת " + lri + "Quarbelt" + pdi},
-      {"\nשגיאה בגישה אל HKEY_LOCAL_MACHINE\n\nלחץ", "\nשגיאה בגישה אל " + lri + "HKEY_LOCAL_MACHINE" + pdi + "\n\nלחץ"},
-      {"Quarbelt...", lri + "Quarbelt" + pdi + "..."},
-      {"(Quarbelt)", "(" + lri + "Quarbelt" + pdi + ")"},
-      {"quarbelt.exe, qbtray.exe, ...", lri + "quarbelt.exe, qbtray.exe" + pdi + ", ..."},
-      {"C:\\Program Files\\Quarbelt\\qb.exe", lri + "C:\\Program Files\\Quarbelt\\qb.exe" + pdi},
-      {"&המשך", "&המשך"},
-      {"&Go", lri + "&Go" + pdi},
-      {"A&B", lri + "A&B" + pdi},
-      {"ב&Go", "ב" + lri + "&Go" + pdi},
-      {"a\nb", lri + "a" + pdi + "\n" + lri + "b" + pdi},
-      {"Windows 10 של", lri + "Windows 10" + pdi + " של"},
+      {"הסרת Quarbelt", line("הסרת " + run("Quarbelt"))},
+      {"\nשגיאה בגישה אל HKEY_LOCAL_MACHINE\n\nלחץ",
+       "\n" + line("שגיאה בגישה אל " + run("HKEY_LOCAL_MACHINE")) + "\n\n" + line("לחץ")},
+      {"Quarbelt...", line(run("Quarbelt") + "...")},
+      {"(Quarbelt)", line("(" + run("Quarbelt") + ")")},
+      {"quarbelt.exe, qbtray.exe, ...", line(run("quarbelt.exe, qbtray.exe") + ", ...")},
+      {"C:\\Program Files\\Quarbelt\\qb.exe", line(run("C:\\Program Files\\Quarbelt\\qb.exe"))},
+      {"&המשך", line("&המשך")},
+      {"&Go", line(run("&Go"))},
+      {"A&B", line(run("A&B"))},
+      {"ב&Go", line("ב" + run("&Go"))},
+      {"a\nb", line(run("a")) + "\n" + line(run("b"))},
+      {"Windows 10 של", line(run("Windows 10") + " של")},
+      {"\n", "\n"},
       {"", ""},
-      {"...", "..."},
+      {"...", line("...")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(IsolateLeftToRightRuns(c.text), c.isolated);
+    EXPECT_EQ(MarkedRightToLeft(c.text), c.marked);
   }
 }
 

@@ -59,6 +59,10 @@ void ModTamsel::Main() {
     EndRun(kExitWindowFailure);
     return;
   }
+  if (Log.IsOpen()) {
+    const std::string fonts = form_.FontsInUse();
+    if (!fonts.empty()) Log.Write({"fonts: ", fonts});
+  }
   MessageText = Text(TextId::kFirst);
   form_.SetMessageCaption(MessageText);
   ButtonState = kStateContinue;

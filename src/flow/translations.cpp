@@ -83,16 +83,26 @@ std::size_t SlotOf(std::string_view name) {
 
 const Language& English() { return kEnglish; }
 
-std::string IsolateLeftToRightRuns(std::string_view text) {
-  constexpr std::string_view kIsolateStart = "\xE2\x81\xA6";  // U+2066
-  constexpr std::string_view kIsolateEnd = "\xE2\x81\xA9";    // U+2069
+std::string MarkedRightToLeft(std::string_view text) {
+  constexpr std::string_view kLeftToRightMark = "\xE2\x80\x8E";          // U+200E
+  constexpr std::string_view kRightToLeftEmbedding = "\xE2\x80\xAB";     // U+202B
+  constexpr std::string_view kPopDirectionalFormat = "\xE2\x80\xAC";     // U+202C
   const auto alphanumeric = [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   };
   const auto printable = [](char c) { return c >= ' ' && c <= '~'; };
   std::string out;
   std::size_t at = 0;
+  bool inLine = false;
   while (at < text.size()) {
+    if (text[at] == '\n') {
+      if (inLine) out += kPopDirectionalFormat;
+      inLine = false;
+      out += text[at++];
+      continue;
+    }
+    if (!inLine) out += kRightToLeftEmbedding;
+    inLine = true;
     // An access key's & before a run goes in with it, so that it still
     // marks the run's first letter.
     const bool accessKey = text[at] == '&' && at + 1 < text.size() && alphanumeric(text[at + 1]);
@@ -100,23 +110,16 @@ std::string IsolateLeftToRightRuns(std::string_view text) {
       out += text[at++];
       continue;
     }
-    if (accessKey) {
-      out += kIsolateStart;
-      out += '&';
-      ++at;
-    } else {
-      out += kIsolateStart;
-    }
-    std::size_t end = at;
-    std::size_t last = at;
-    while (end < text.size() && printable(text[end])) {
+    std::size_t last = at + (accessKey ? 1 : 0);
+    for (std::size_t end = last; end < text.size() && printable(text[end]); ++end) {
       if (alphanumeric(text[end])) last = end;
-      ++end;
     }
+    out += kLeftToRightMark;
     out += text.substr(at, last + 1 - at);
-    out += kIsolateEnd;
+    out += kLeftToRightMark;
     at = last + 1;
   }
+  if (inLine) out += kPopDirectionalFormat;
   return out;
 }
 

@@ -63,15 +63,18 @@ struct Language {
   std::string_view Text(TextId id) const { return texts[static_cast<std::size_t>(id)]; }
 };
 
-// For a window written right to left: each run of text that is left to
-// right by nature (Quarbelt, Windows, HKEY_LOCAL_MACHINE, a program's file
-// name, a list of them) wrapped in Unicode's left-to-right isolate (U+2066
-// before, U+2069 after), so that it stays whole and where the sentence put
-// it whatever stands around it. A run begins and ends with an ASCII letter
-// or digit and holds nothing but printable ASCII (spaces, dots, commas and
-// backslashes inside it); line feeds stay outside, and so does an access
-// key's &, unless it marks the run's first letter.
-std::string IsolateLeftToRightRuns(std::string_view text);
+// A text of a window written right to left, marked for Unicode's
+// bidirectional algorithm so that every renderer shows it alike: each line
+// an embedding that reads from the right (U+202B before it, U+202C after
+// it), whatever the paragraph's own direction; and in it each run that is
+// left to right by nature (Quarbelt, Windows, HKEY_LOCAL_MACHINE, a
+// program's file name, a list of them) between two left-to-right marks
+// (U+200E), so that it stays whole and where the sentence put it. A run
+// begins and ends with an ASCII letter or digit and holds nothing but
+// printable ASCII (spaces, dots, commas and backslashes inside it); an
+// access key's & before it goes in with it, marking its first letter.
+// Empty lines stay empty.
+std::string MarkedRightToLeft(std::string_view text);
 
 // English, the language of the program's code and the fallback.
 const Language& English();

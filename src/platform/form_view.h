@@ -22,6 +22,10 @@ class FormView {
   // Without it the window is English.
   virtual void SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset,
                               bool rightToLeft) = 0;
+  // The fonts the window draws its title and its texts with, for the log;
+  // empty where there are none to tell (before Load, or without a real
+  // window).
+  virtual std::string FontsInUse() const { return {}; }
   // Creates the window without showing it; its load handler runs inside.
   // false: the window could not be created (nothing was loaded).
   virtual bool Load() = 0;

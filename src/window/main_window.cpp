@@ -1,5 +1,8 @@
 #include "window/main_window.h"
 
+#include <string_view>
+#include <vector>
+
 #include "flow/frm_tamsel.h"
 #include "flow/translations.h"
 #include "platform/utf16.h"
@@ -57,6 +60,82 @@ int TwipsToPixels(int twips, int dpi) { return ::MulDiv(twips, dpi, kTwipsPerInc
 // A UTF-16 text as the W functions take it (wchar_t is 16 bits on Windows).
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
+// Whether a line's characters are drawn one beside the other, each at its
+// own advance, with nothing to shape or reorder: no script from Hebrew to
+// Mongolian (U+0590 to U+18AF, Georgian and Hangul's jamo among them, for
+// simplicity) and no direction mark.
+bool IsPlainLine(std::u16string_view line) {
+  for (const char16_t c : line) {
+    if (c >= 0x0590 && c < 0x18B0) return false;
+    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return false;
+  }
+  return true;
+}
+
+int TextWidth(HDC dc, std::u16string_view text) {
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// Draws a plain line centred in [left, right) at y, each character at the
+// advance GDI measures for it: drawn without them, a renderer that places
+// glyphs at finer advances than it measures (Wine) draws the line narrower
+// than measured, and a line centred by its measure sits left of centre.
+void DrawPlainLineCentred(HDC dc, const RECT& box, int y, std::u16string_view line) {
+  const int count = static_cast<int>(line.size());
+  std::vector<INT> ends(line.size());
+  SIZE size{};
+  ::GetTextExtentExPointW(dc, reinterpret_cast<const wchar_t*>(line.data()), count, 0, nullptr, ends.data(), &size);
+  std::vector<INT> advances(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) advances[i] = ends[i] - (i == 0 ? 0 : ends[i - 1]);
+  const int room = static_cast<int>(box.right - box.left);
+  const int x = static_cast<int>(box.left) + (size.cx < room ? (room - static_cast<int>(size.cx)) / 2 : 0);
+  ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &box, reinterpret_cast<const wchar_t*>(line.data()), static_cast<UINT>(count),
+                advances.data());
+}
+
+// Message's text, as a centred static shows it: line by line from the top,
+// each centred; a line too wide for the box breaks between words. Plain
+// lines are placed by their measure (DrawPlainLineCentred); others
+// (scripts that are shaped or reordered) are left to DrawText, in
+// right-to-left reading order for a right-to-left language.
+void DrawMessage(HDC dc, const RECT& box, std::u16string_view text, bool rightToLeft) {
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  const int room = static_cast<int>(box.right - box.left);
+  int y = static_cast<int>(box.top);
+  while (y < box.bottom) {
+    const std::size_t end = text.find(u'\n');
+    std::u16string_view line = text.substr(0, end);
+    if (rightToLeft || !IsPlainLine(line)) {
+      RECT rest{box.left, y, box.right, box.bottom};
+      const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0);
+      RECT needed = rest;
+      ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(line.data()), static_cast<int>(line.size()), &needed,
+                  format | DT_CALCRECT);
+      ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(line.data()), static_cast<int>(line.size()), &rest, format);
+      y += line.empty() ? metrics.tmHeight : static_cast<int>(needed.bottom - needed.top);
+    } else {
+      do {
+        // The longest run of whole words that fits, or one word alone.
+        std::size_t take = line.size();
+        while (TextWidth(dc, line.substr(0, take)) > room) {
+          const std::size_t space = line.substr(0, take).rfind(u' ');
+          if (space == std::u16string_view::npos || space == 0) break;
+          take = space;
+        }
+        DrawPlainLineCentred(dc, box, y, line.substr(0, take));
+        y += metrics.tmHeight;
+        line.remove_prefix(take);
+        while (!line.empty() && line.front() == u' ') line.remove_prefix(1);
+      } while (!line.empty() && y < box.bottom);
+    }
+    if (end == std::u16string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
 // Frame1 holds the other controls, so their notifications and colour
 // questions reach it first; it hands them on to the window, which is where
 // the program answers them. WS_EX_CONTROLPARENT lets the dialog keys reach
@@ -66,6 +145,7 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+    case WM_DRAWITEM:
       return ::SendMessageW(::GetParent(frame), message, wParam, lParam);
     default:
       return ::DefWindowProcW(frame, message, wParam, lParam);
@@ -79,16 +159,18 @@ MainWindow::MainWindow(HINSTANCE instance)
       title_(Utf8ToUtf16(English().Text(TextId::kTitle))),
       button_(Utf8ToUtf16(English().Text(TextId::kButton))) {}
 
-// A right-to-left language's texts keep their left-to-right names whole
-// and in place (IsolateLeftToRightRuns); the caption stays as it is.
+// A right-to-left language's texts read from the right and keep their
+// left-to-right names whole and in place (MarkedRightToLeft), also where a
+// control does not pass its WS_EX_RTLREADING on to the drawing; the
+// caption stays as it is.
 void MainWindow::SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset,
                                 bool rightToLeft) {
   rightToLeft_ = rightToLeft;
   title_ = Utf8ToUtf16(title);
   button_ = Utf8ToUtf16(button);
   if (rightToLeft) {
-    title_ = Utf8ToUtf16(IsolateLeftToRightRuns(title));
-    button_ = Utf8ToUtf16(IsolateLeftToRightRuns(button));
+    title_ = Utf8ToUtf16(MarkedRightToLeft(title));
+    button_ = Utf8ToUtf16(MarkedRightToLeft(button));
   }
   titleCharset_ = titleCharset;
 }
@@ -105,12 +187,20 @@ bool MainWindow::Load() {
   return true;
 }
 
+// "title "MS Sans Serif" height -18 weight 700 character set 0, message ...".
+std::string MainWindow::FontsInUse() const {
+  if (label1_ == nullptr) return {};
+  return Utf16ToUtf8(u"title " + FontDescription(label1Font_.get()) + u", message " + FontDescription(uiFont_));
+}
+
 WindowHandle MainWindow::Handle() const { return reinterpret_cast<WindowHandle>(window_); }
 
 void MainWindow::SetMessageCaption(const std::string& text) {
   if (message_ == nullptr) return;
-  const std::u16string shown = Utf8ToUtf16(rightToLeft_ ? IsolateLeftToRightRuns(text) : text);
+  const std::u16string shown = Utf8ToUtf16(rightToLeft_ ? MarkedRightToLeft(text) : text);
   ::SetWindowTextW(message_, Wide(shown));
+  // An owner-drawn static is drawn again only when asked.
+  ::InvalidateRect(message_, nullptr, TRUE);
 }
 
 void MainWindow::Show() {
@@ -243,6 +333,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CTLCOLORSTATIC:
       return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM:
+      return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_SETFOCUS:
       OnSetFocus();
       return 0;
@@ -301,7 +393,9 @@ bool MainWindow::OnCreate() {
   // Empty until the program writes its first message; the text holds bare
   // line feeds, which a static draws as line breaks.
   const TwipsRect& m = kMessageTwips;
-  message_ = AddControl(frame1_, L"STATIC", L"", SS_CENTER | SS_NOPREFIX | WS_BORDER, m.left,
+  // Drawn by the window (OnDrawItem), centred line by line as a centred
+  // static would be; the static keeps the text.
+  message_ = AddControl(frame1_, L"STATIC", L"", SS_OWNERDRAW | WS_BORDER, m.left,
                         m.top, m.width, m.height, kMessageId);
   if (message_ == nullptr) return false;
 
@@ -339,6 +433,23 @@ void MainWindow::MakeFonts() {
 // other commands do nothing.
 void MainWindow::OnCommand(int id, int code) {
   if (id == kCmdOkId && code == BN_CLICKED && frm_ != nullptr) frm_->cmdOK_Click();
+}
+
+// Message: the window colour, its text in the window-text colour and its
+// own font, centred line by line (DrawMessage).
+bool MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.hwndItem != message_ || message_ == nullptr) return false;
+  ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_WINDOW));
+  const int length = ::GetWindowTextLengthW(message_);
+  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(message_, reinterpret_cast<wchar_t*>(text.data()), length + 1)));
+  const HGDIOBJ before = ::SelectObject(item.hDC, uiFont_);
+  ::SetTextColor(item.hDC, ::GetSysColor(COLOR_WINDOWTEXT));
+  ::SetBkMode(item.hDC, TRANSPARENT);
+  DrawMessage(item.hDC, item.rcItem, text, rightToLeft_);
+  ::SelectObject(item.hDC, before);
+  return true;
 }
 
 // Message is window-coloured; the other statics (Label1, Picture1) show the

@@ -29,6 +29,7 @@ class MainWindow final : public FormView {
   void SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset,
                       bool rightToLeft) override;
   bool Load() override;
+  std::string FontsInUse() const override;
   WindowHandle Handle() const override;
   void SetMessageCaption(const std::string& text) override;
   void Show() override;
@@ -58,6 +59,7 @@ class MainWindow final : public FormView {
   bool OnCreate();
   void OnCommand(int id, int code);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
+  bool OnDrawItem(const DRAWITEMSTRUCT& item);
   void OnSetFocus();
   bool OnSysCommand(WPARAM command);
   bool OnClose();

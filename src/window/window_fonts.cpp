@@ -17,12 +17,13 @@ constexpr const wchar_t* kScalableFaces[] = {L"Microsoft Sans Serif", L"Tahoma"}
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-// What a font is asked to show: text without the characters no font draws.
+// What a font is asked to show: text without its line breaks. The
+// direction marks stay: a font without a (blank) glyph for them would
+// draw them as boxes where the renderer does not leave them out.
 std::u16string Drawn(const std::u16string& text) {
   std::u16string drawn;
   for (const char16_t c : text) {
-    const bool directionMark = c == u'\x200E' || c == u'\x200F' || (c >= u'\x2066' && c <= u'\x2069');
-    if (c != u'\n' && c != u'\r' && !directionMark) drawn += c;
+    if (c != u'\n' && c != u'\r') drawn += c;
   }
   return drawn;
 }
@@ -102,6 +103,24 @@ bool HasEveryGlyph(HDC dc, HFONT font, const std::u16string& text) {
   ::SelectObject(dc, before);
   constexpr char16_t kMissingGlyph = 0xFFFF;
   return converted != GDI_ERROR && glyphs.find(kMissingGlyph) == std::u16string::npos;
+}
+
+std::u16string FontDescription(HFONT font) {
+  LOGFONTW logical{};
+  if (font == nullptr || ::GetObjectW(font, sizeof logical, &logical) != sizeof logical) return {};
+  const auto number = [](long value) {
+    std::u16string digits;
+    const bool negative = value < 0;
+    unsigned long rest = negative ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+      digits.insert(digits.begin(), static_cast<char16_t>(u'0' + rest % 10));
+      rest /= 10;
+    } while (rest != 0);
+    return negative ? u"-" + digits : digits;
+  };
+  return u"\"" + std::u16string(reinterpret_cast<const char16_t*>(logical.lfFaceName)) + u"\" height " +
+         number(logical.lfHeight) + u" weight " + number(logical.lfWeight) + u" character set " +
+         number(logical.lfCharSet);
 }
 
 int LineHeight(HDC dc, HFONT font) {

@@ -17,10 +17,15 @@ struct FontDeleter {
 };
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
-// Whether font has a glyph for every character of text (line feeds and
-// the direction marks, which are never drawn, do not count). A font that
+// Whether font has a glyph for every character of text, the direction
+// marks of a right-to-left text too (line feeds do not count). A font that
 // cannot be asked has none.
 bool HasEveryGlyph(HDC dc, HFONT font, const std::u16string& text);
+
+// The font as it was asked for, for the log: its face in quotes, then
+// "height N weight N character set N" (LOGFONTW's lfHeight, lfWeight and
+// lfCharSet); empty for a font that cannot be asked.
+std::u16string FontDescription(HFONT font);
 
 // The font's line height in pixels (its tmHeight); 0 when it cannot be asked.
 int LineHeight(HDC dc, HFONT font);

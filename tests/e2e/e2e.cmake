@@ -46,7 +46,9 @@ add_executable(deny_key_write ${E2E_DIR}/deny_key_write.cpp)
 add_executable(desktop_ready ${E2E_DIR}/desktop_ready.cpp)
 add_executable(hold_file WIN32 ${E2E_DIR}/hold_file.cpp)
 add_executable(tray_program WIN32 ${E2E_DIR}/tray_program.cpp)
-add_executable(language_probe ${E2E_DIR}/language_probe.cpp)
+# language_probe.exe makes its fonts with the program's own font code.
+add_executable(language_probe ${E2E_DIR}/language_probe.cpp ${CMAKE_SOURCE_DIR}/src/window/window_fonts.cpp)
+target_include_directories(language_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(deny_key_write PRIVATE advapi32)
 target_link_libraries(relaunching_uninstaller PRIVATE advapi32)
 target_link_libraries(language_probe PRIVATE gdi32 user32)
@@ -112,6 +114,9 @@ set(E2E_SCENARIOS
   quiet_command_logged
   window_language_japanese
   window_language_144dpi
+  window_language_hebrew
+  window_language_arabic
+  window_language_scripts
 )
 # The display language comes from LANG, which Wine follows only for a
 # locale the system has generated: scripts/setup generates the test

@@ -107,18 +107,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
 
 # The build's own checks, in both the i686 and the x86_64 build, each for
 # its own architecture.
-# The most tamsel.exe may weigh, a budget rather than the last feature's
-# size: 104 KiB for the 32-bit product, 120 KiB for the 64-bit build,
-# which only runs the tests, with room for the window's thirty-two
-# languages and what comes after them. (Before: 69 KiB and 81 KiB after the
-# running programs' code was made smaller and the run-time's unused math
-# error handler, thread key destructors and import references were left
-# out, 71 KiB and 84 KiB before the previous version's running programs
-# were asked to close, 55 KiB and 64 KiB before the window spoke ten
-# languages, 52 KiB and 60 KiB before text went through the W functions as
-# UTF-16, 49 KiB and 58 KiB before the restart check, the dry run and the
-# left-over entry.)
-# Either grows past its limit when the exception machinery comes back.
+# The most tamsel.exe may weigh: a budget, not raised per feature: 104 KiB
+# for the 32-bit product, 120 KiB for the 64-bit build, which only runs
+# the tests. Either grows past it when the exception machinery comes back.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(tamsel_size_limit 106496)
 else()

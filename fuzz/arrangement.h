@@ -74,7 +74,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 
 namespace tamsel::fuzz {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 #include "platform/windows_api.h"
 
 namespace tamsel::fuzz {

@@ -14,41 +14,39 @@
 
 #include "arrangement.h"
 #include "expectation.h"
+#include "flow/exit_code.h"
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
 #include "flow/options.h"
+#include "flow/program_version.h"
+#include "flow/translations.h"
 #include "invariant.h"
 #include "observing_api.h"
-#include "platform/simulated_machine.h"
-#include "platform/recording_form.h"
+#include "testsupport/simulated_machine.h"
+#include "testsupport/recording_form.h"
 
 namespace tamsel::fuzz {
 namespace {
 
-const std::string kFirstMessage =
-    "\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue...";
-const std::string kRegistryFailure = "\nError accessing HKEY_LOCAL_MACHINE\n\nClick button to continue setup...";
-const std::string kNotFound =
-    "\nCouldn't find any previous installation of Quarbelt!\n\nClick button to continue setup...";
-const std::string kStartFailure =
-    "\nError starting uninstall string. You should cancel\nsetup, and uninstall previous version manually.\n"
-    "Click button to continue setup...";
+// The window's messages in English, from the program's own table.
+std::string Message(TextId id) { return std::string(English().Text(id)); }
+const std::string kFirstMessage = Message(TextId::kFirst);
+const std::string kRegistryFailure = Message(TextId::kRegistryFailure);
+const std::string kNotFound = Message(TextId::kNotFound);
+const std::string kStartFailure = Message(TextId::kStartFailure);
+const std::string kWaitingMessage = Message(TextId::kWaiting);
+const std::string kRestartPendingMessage = Message(TextId::kRestartNeeded);
 
-constexpr unsigned kExitStarted = 0;
-constexpr unsigned kExitRegistryFailure = 1;
-constexpr unsigned kExitNotFound = 2;
-constexpr unsigned kExitStartFailure = 3;
-constexpr unsigned kExitBadArguments = 8;
-constexpr unsigned kExitProgramMissing = 11;
-constexpr unsigned kExitHelp = 0;
+constexpr unsigned kExitStarted = Number(ExitCode::kUninstallStarted);
+constexpr unsigned kExitRegistryFailure = Number(ExitCode::kRegistryFailure);
+constexpr unsigned kExitNotFound = Number(ExitCode::kNotFound);
+constexpr unsigned kExitStartFailure = Number(ExitCode::kStartFailure);
+constexpr unsigned kExitBadArguments = Number(ExitCode::kBadArguments);
+constexpr unsigned kExitProgramMissing = Number(ExitCode::kProgramMissing);
+constexpr unsigned kExitHelp = Number(ExitCode::kUsageShown);
 
-const std::string kWaitingMessage =
-    "\nWaiting for the previous version's uninstaller to finish...\n\nSetup continues when it is done.";
-const std::string kRestartPendingMessage =
-    "\nThe previous version was removed, but some of its\nfiles are removed only when Windows restarts.\n"
-    "Restart Windows before installing the new version.\nClick button to continue setup...";
 const std::string kLogStamp = "2024-05-06 07:08:09.010 ";
-const std::string kLogFirstLine = "tamsel 1.0.0, command line: tamsel.exe";
+const std::string kLogFirstLine = "tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe";
 
 constexpr std::uint32_t kSetWindowPosNoSize = 1;
 

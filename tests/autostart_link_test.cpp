@@ -30,10 +30,8 @@ TEST_F(ProgramTest, RemovesOnlyAPlainShortcut) {
     SimulatedMachine m;
     m.AddFile(kShortcut, c.attributes);
     m.AddFile("C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Other.lnk");
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    frm.RemoveAutostartLink();
+    Program program(m);
+    program.frm.RemoveAutostartLink();
     EXPECT_EQ(m.RemoveFileCalls().size(), c.removeAttempted ? 1u : 0u);
     EXPECT_EQ(m.FileExists(kShortcut), c.remains);
     EXPECT_TRUE(m.FileExists("C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Other.lnk"));
@@ -72,13 +70,11 @@ TEST_F(ProgramTest, ShortcutIsLookedForUnderTheWindowsDirectory) {
     SimulatedMachine m;
     c.arrange(m);
     m.AddFile(c.shortcut);
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    frm.RemoveAutostartLink();
+    Program program(m);
+    program.frm.RemoveAutostartLink();
     EXPECT_EQ(m.FileExists(c.shortcut), !c.removed);
     EXPECT_EQ(m.RemoveFileCalls().size(), c.removed ? 1u : 0u);
-    EXPECT_EQ(mod.WindowsDir, c.windowsDir);
+    EXPECT_EQ(program.mod.WindowsDir, c.windowsDir);
   }
 }
 

@@ -10,13 +10,9 @@ namespace tamsel::testing {
 namespace {
 
 const std::string kUninstaller = "C:\\Quarbelt\\unins.exe";
-const std::string kFirstMessage =
-    "\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue...";
-const std::string kRegistryFailure = "\nError accessing HKEY_LOCAL_MACHINE\n\nClick button to continue setup...";
-const std::string kNotFound = "\nCouldn't find any previous installation of Quarbelt!\n\nClick button to continue setup...";
-const std::string kStartFailure =
-    "\nError starting uninstall string. You should cancel\nsetup, and uninstall previous version manually.\n"
-    "Click button to continue setup...";
+const std::string kRegistryFailure = kRegistryFailureMessage;
+const std::string kNotFound = kNotFoundMessage;
+const std::string kStartFailure = kStartFailureMessage;
 
 struct ClickCase {
   const char* name;
@@ -70,32 +66,29 @@ TEST(ButtonFlowTest, FirstClickThenSecondClick) {
     m.AddKey(kUninstallKey);
     m.AddFile(kShortcut);
     c.arrange(m);
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    f.onLoad = [&] { frm.Form_Load(); };
-    mod.Main();
+    Program program(m);
+    program.mod.Main();
 
-    frm.cmdOK_Click();
+    program.frm.cmdOK_Click();
     EXPECT_EQ(m.FileExists(kShortcut), c.shortcutRemains);
     EXPECT_EQ(m.ProcessStarts().size(), c.processStarts);
     if (!c.message) {
       // Ended at once: no second message, state untouched.
-      EXPECT_EQ(f.exitCodes, std::vector<unsigned>{c.exitCode});
-      EXPECT_EQ(f.captions, std::vector<std::string>{kFirstMessage});
-      EXPECT_EQ(mod.ButtonState, "Continue");
+      EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
+      EXPECT_EQ(program.form.captions, std::vector<std::string>{kFirstMessage});
+      EXPECT_EQ(program.mod.ButtonState, "Continue");
       continue;
     }
-    EXPECT_TRUE(f.exitCodes.empty());
-    EXPECT_EQ(mod.MessageText, *c.message);
-    EXPECT_EQ(f.Caption(), *c.message);
-    EXPECT_EQ(mod.ButtonState, "End");
+    EXPECT_TRUE(program.form.exitCodes.empty());
+    EXPECT_EQ(program.mod.MessageText, *c.message);
+    EXPECT_EQ(program.form.Caption(), *c.message);
+    EXPECT_EQ(program.mod.ButtonState, "End");
 
     const auto callsBefore = m.Calls().size();
-    frm.cmdOK_Click();
-    EXPECT_EQ(f.exitCodes, std::vector<unsigned>{c.exitCode});
+    program.frm.cmdOK_Click();
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
     EXPECT_EQ(m.Calls().size(), callsBefore);  // the second click searches nothing
-    EXPECT_EQ(f.captions.size(), 2u);
+    EXPECT_EQ(program.form.captions.size(), 2u);
   }
 }
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "removal/program_search.h"
-#include "switched_program.h"
+#include "program_fixture.h"
+#include "flow/program_version.h"
 
 namespace tamsel::testing {
 namespace {
@@ -284,7 +285,7 @@ TEST(CheckTest, LogsWhatARunWouldDoAndAnswersItsExitCode) {
     const std::size_t removalsBefore = m.RemoveFileCalls().size();
     std::vector<std::string_view> arguments = c.arguments;
     arguments.push_back("/check");
-    SwitchedProgram program(m, ParseLogged(arguments));
+    Program program(m, ParseLogged(arguments));
     program.Run();
 
     EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
@@ -302,11 +303,11 @@ TEST(CheckTest, LogsWhatARunWouldDoAndAnswersItsExitCode) {
     files.erase(std::remove(files.begin(), files.end(), kLogPath), files.end());
     EXPECT_EQ(files, filesBefore);
     EXPECT_EQ(m.DumpRegistry(), registryBefore);
-    EXPECT_TRUE(m.OpenKeys().empty() || c.exitCode == kExitNotFound);
+    EXPECT_TRUE(m.OpenKeys().empty() || c.exitCode == Number(ExitCode::kNotFound));
 
     std::vector<std::string> lines = LogTexts(m.FileContent(kLogPath));
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].starts_with("tamsel 1.0.0, command line: tamsel.exe ")) << lines[0];
+    EXPECT_TRUE(lines[0].starts_with("tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe ")) << lines[0];
     EXPECT_EQ(lines[1], "check: a dry run; nothing is started, deleted or written but this log");
     EXPECT_EQ(lines.back(), "exit code " + std::to_string(c.exitCode));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end() - 1), c.lines);
@@ -316,12 +317,12 @@ TEST(CheckTest, LogsWhatARunWouldDoAndAnswersItsExitCode) {
     SimulatedMachine real;
     ArrangeFound(real);
     c.arrange(real);
-    SwitchedProgram run(real, Parse(c.arguments));
+    Program run(real, Parse(c.arguments));
     run.Run();
     EXPECT_EQ(run.form.exitCodes, std::vector<unsigned>{c.realExitCode});
     const bool started = !real.ProcessStarts().empty() ? real.ProcessStarts()[0].result == kErrorSuccess
                                                         : !real.WatchedStarts().empty() && real.WatchedStarts()[0].error == 0;
-    EXPECT_EQ(started, c.exitCode == kExitUninstallStarted);
+    EXPECT_EQ(started, c.exitCode == Number(ExitCode::kUninstallStarted));
   }
 }
 
@@ -336,17 +337,17 @@ TEST(CheckTest, ARealRunTellsALeftOverEntryFromAFailedStart) {
     unsigned exitCode;
     std::string line;  // the log's line after the start's; empty: none
   } cases[] = {
-      {"gone, started", {}, [](auto& m) { m.RemoveFile(kUninstaller.c_str()); }, kExitProgramMissing,
+      {"gone, started", {}, [](auto& m) { m.RemoveFile(kUninstaller.c_str()); }, Number(ExitCode::kProgramMissing),
        "program not found, the entry is left over; looked for \"" + kUninstaller + "\""},
-      {"gone, watched", {"/wait"}, [](auto& m) { m.RemoveFile(kUninstaller.c_str()); }, kExitProgramMissing,
+      {"gone, watched", {"/wait"}, [](auto& m) { m.RemoveFile(kUninstaller.c_str()); }, Number(ExitCode::kProgramMissing),
        "program not found, the entry is left over; looked for \"" + kUninstaller + "\""},
-      {"folder gone as CreateProcessW answers it", {}, [](auto& m) { m.AnswerStartsWith(kErrorPathNotFound); }, kExitProgramMissing,
+      {"folder gone as CreateProcessW answers it", {}, [](auto& m) { m.AnswerStartsWith(kErrorPathNotFound); }, Number(ExitCode::kProgramMissing),
        "program found: \"" + kUninstaller + "\""},
-      {"not a program", {}, [](auto& m) { m.AnswerStartsWith(kErrorBadExeFormat); }, kExitStartFailure, ""},
-      {"out of memory", {}, [](auto& m) { m.AnswerStartsWith(kErrorNotEnoughMemory); }, kExitStartFailure, ""},
-      {"access denied", {"/wait"}, [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, kExitStartFailure,
+      {"not a program", {}, [](auto& m) { m.AnswerStartsWith(kErrorBadExeFormat); }, Number(ExitCode::kStartFailure), ""},
+      {"out of memory", {}, [](auto& m) { m.AnswerStartsWith(kErrorNotEnoughMemory); }, Number(ExitCode::kStartFailure), ""},
+      {"access denied", {"/wait"}, [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, Number(ExitCode::kStartFailure),
        ""},
-      {"empty command", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", " "); }, kExitStartFailure, ""},
+      {"empty command", {}, [](auto& m) { m.SetText(EntryKey(1), "UninstallString", " "); }, Number(ExitCode::kStartFailure), ""},
   };
   for (const auto& c : cases) {
     for (const bool silent : {false, true}) {
@@ -357,7 +358,7 @@ TEST(CheckTest, ARealRunTellsALeftOverEntryFromAFailedStart) {
       const std::string registryBefore = m.DumpRegistry();
       std::vector<std::string_view> arguments = c.arguments;
       if (silent) arguments.push_back("/silent");
-      SwitchedProgram program(m, ParseLogged(arguments));
+      Program program(m, ParseLogged(arguments));
       program.mod.Main();
       if (!silent) {
         program.frm.cmdOK_Click();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/usage.h"
-#include "switched_program.h"
+#include "program_fixture.h"
 
 namespace tamsel::testing {
 namespace {
@@ -37,10 +37,10 @@ TEST(CommandLineTest, BadArgumentsEndWith8AndTouchNothing) {
     SCOPED_TRACE(std::string(c.named));
     SimulatedMachine m;
     ArrangeFound(m);
-    SwitchedProgram program(m, Parse(c.arguments));
+    Program program(m, Parse(c.arguments));
     program.Run();
 
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitBadArguments});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kBadArguments)});
     // No registry read, no start, no deletion, no log: no call at all.
     EXPECT_TRUE(m.Calls().empty());
     EXPECT_TRUE(m.FileExists(kShortcut));
@@ -77,10 +77,10 @@ TEST(CommandLineTest, HelpShowsTheUsageAndEndsWith0) {
     SCOPED_TRACE(std::string(c.arguments.front()));
     SimulatedMachine m;
     ArrangeFound(m);
-    SwitchedProgram program(m, Parse(c.arguments));
+    Program program(m, Parse(c.arguments));
     program.Run();
 
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUsageShown});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUsageShown)});
     EXPECT_TRUE(m.Calls().empty());
     EXPECT_FALSE(m.FileExists(kLogPath));
     if (c.box) {

@@ -7,38 +7,37 @@
 #include <string>
 #include <vector>
 
-#include "flow/frm_tamsel.h"
+#include "flow/exit_code.h"
 #include "flow/usage.h"
-#include "window/runtime_failure.h"
 
 namespace tamsel::testing {
 namespace {
 
-struct ExitCode {
+struct DocumentedCode {
   const char* name;
   unsigned constant;
   unsigned number;  // as the README, the guide and the usage text give it
 };
 
-const ExitCode kExitCodes[] = {
-    {"uninstall started", kExitUninstallStarted, 0},
-    {"registry failure", kExitRegistryFailure, 1},
-    {"not found", kExitNotFound, 2},
-    {"start failure", kExitStartFailure, 3},
-    {"window closed otherwise", kExitClosedOtherwise, 4},
-    {"window failure", kExitWindowFailure, 5},
-    {"still registered", kExitStillRegistered, 6},
-    {"wait timed out", kExitWaitTimedOut, 7},
-    {"bad arguments", kExitBadArguments, 8},
-    {"runtime failure", kExitRuntimeFailure, 9},
-    {"restart pending", kExitRestartPending, 10},
-    {"program missing", kExitProgramMissing, 11},
-    {"programs still running", kExitProgramsStillRunning, 12},
+const DocumentedCode kExitCodes[] = {
+    {"uninstall started", Number(ExitCode::kUninstallStarted), 0},
+    {"registry failure", Number(ExitCode::kRegistryFailure), 1},
+    {"not found", Number(ExitCode::kNotFound), 2},
+    {"start failure", Number(ExitCode::kStartFailure), 3},
+    {"window closed otherwise", Number(ExitCode::kClosedOtherwise), 4},
+    {"window failure", Number(ExitCode::kWindowFailure), 5},
+    {"still registered", Number(ExitCode::kStillRegistered), 6},
+    {"wait timed out", Number(ExitCode::kWaitTimedOut), 7},
+    {"bad arguments", Number(ExitCode::kBadArguments), 8},
+    {"runtime failure", Number(ExitCode::kRuntimeFailure), 9},
+    {"restart pending", Number(ExitCode::kRestartPending), 10},
+    {"program missing", Number(ExitCode::kProgramMissing), 11},
+    {"programs still running", Number(ExitCode::kProgramsStillRunning), 12},
 };
 
 TEST(ExitCodesTest, EachKeepsItsDocumentedNumber) {
   for (const auto& code : kExitCodes) EXPECT_EQ(code.constant, code.number) << code.name;
-  EXPECT_EQ(kExitUsageShown, 0u);
+  EXPECT_EQ(Number(ExitCode::kUsageShown), 0u);
 }
 
 // The numbers that begin the lines after "Exit codes:".

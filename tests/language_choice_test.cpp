@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "flow/mod_tamsel.h"
-#include "switched_program.h"
+#include "program_fixture.h"
 #include "translation_table.h"
 
 namespace tamsel::testing {
@@ -199,7 +199,7 @@ TEST(LanguageChoiceTest, TheWindowSpeaksTheChosenLanguage) {
     ArrangeFound(m);
     m.RemoveKey(EntryKey(1));
     m.SetUserDefaultUILanguage(c.display);
-    SwitchedProgram program(m, ParseLogged(c.arguments));
+    Program program(m, ParseLogged(c.arguments));
     program.mod.UseTranslations(TranslationTableBytes());
     program.Run();
 
@@ -218,7 +218,7 @@ TEST(LanguageChoiceTest, TheWindowSpeaksTheChosenLanguage) {
     const auto lines = LogLinesBeginningWith(m.FileContent(kLogPath), "language: ");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("language: " + std::string(c.tag) + " (")) << lines[0];
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitNotFound});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kNotFound)});
   }
 }
 
@@ -229,7 +229,7 @@ TEST(LanguageChoiceTest, WindowlessRunsChooseNone) {
     SCOPED_TRACE(mode);
     SimulatedMachine m;
     ArrangeFound(m);
-    SwitchedProgram program(m, ParseLogged({mode, "/lang=de"}));
+    Program program(m, ParseLogged({mode, "/lang=de"}));
     program.mod.UseTranslations(TranslationTableBytes());
     program.Run();
     EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "GetUserDefaultUILanguage"), 0);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 #include "registry/pending_operations.h"
 
 namespace tamsel::testing {

@@ -59,15 +59,13 @@ TEST_F(ProgramTest, FinderPicksLowestNumberedMatch) {
     SimulatedMachine m;
     m.AddKey(kUninstallKey);
     c.arrange(m);
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    EXPECT_EQ(frm.FindPreviousInstall(), c.outcome);
-    EXPECT_EQ(frm.FoundEntryName, c.entry);
+    Program program(m);
+    EXPECT_EQ(program.frm.FindPreviousInstall(), c.outcome);
+    EXPECT_EQ(program.frm.FoundEntryName, c.entry);
     // Only the Uninstall key itself stays open, for the launcher to close.
     ASSERT_EQ(m.OpenKeys().size(), 1u);
     EXPECT_EQ(m.OpenKeys()[0], kUninstallKey);
-    EXPECT_NE(frm.UninstallRootKey, 0u);
+    EXPECT_NE(program.frm.UninstallRootKey, 0u);
   }
 }
 
@@ -107,12 +105,10 @@ TEST_F(ProgramTest, UninstallKeyThatDoesNotOpenIsRegistryErrorAndRemovesShortcut
     m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
     m.AddFile(kShortcut);
     c.arrange(m);
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    EXPECT_EQ(frm.FindPreviousInstall(), "HKEY Error");
-    EXPECT_EQ(frm.UninstallRootKey, 0u);
-    EXPECT_EQ(frm.FoundEntryName, "");
+    Program program(m);
+    EXPECT_EQ(program.frm.FindPreviousInstall(), "HKEY Error");
+    EXPECT_EQ(program.frm.UninstallRootKey, 0u);
+    EXPECT_EQ(program.frm.FoundEntryName, "");
     EXPECT_FALSE(m.FileExists(kShortcut));
     EXPECT_TRUE(m.OpenKeys().empty());
     EXPECT_EQ(m.OpenedPaths().size(), 1u);  // no entry is read

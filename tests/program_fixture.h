@@ -1,17 +1,29 @@
-// A whole program on a simulated machine: the machine, a recording window
-// and the program's two code units wired together as at start.
+// The one way the tests build the program: a whole program on a simulated
+// machine, its recording window and the program's two code units wired
+// together as at start, with command-line switches or without; and the
+// machine most of the tests start from: entry 1 of Quarbelt with an
+// uninstaller that exists, and the autostart shortcut.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "platform/recording_form.h"
+#include "flow/exit_code.h"
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
-#include "platform/simulated_machine.h"
+#include "flow/options.h"
+#include "flow/translations.h"
 #include "platform/utf16.h"
+#include "registry/found_entry.h"
+#include "removal/uninstall_launcher.h"
+#include "removal/uninstall_wait.h"
+#include "testsupport/recording_form.h"
+#include "testsupport/simulated_machine.h"
 
 namespace tamsel::testing {
 
@@ -31,12 +43,89 @@ inline std::string Utf16Bytes(std::string_view text) {
   return bytes;
 }
 
+inline const std::string kUninstaller = "C:\\Quarbelt\\unins.exe";
+inline const std::string kLogPath = "C:\\Setup Logs\\tamsel.log";
+// What a log file the run makes starts with: U+FEFF in UTF-8.
+inline const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+// The window's messages in English, from the program's own table.
+inline std::string Message(TextId id) { return std::string(English().Text(id)); }
+inline const std::string kFirstMessage = Message(TextId::kFirst);
+inline const std::string kRegistryFailureMessage = Message(TextId::kRegistryFailure);
+inline const std::string kNotFoundMessage = Message(TextId::kNotFound);
+inline const std::string kStartFailureMessage = Message(TextId::kStartFailure);
+
+// The machine's usual contents: the Uninstall key, entry 1 of Quarbelt
+// whose command starts kUninstaller, the shortcut, and the log's folder.
+inline void ArrangeFound(SimulatedMachine& m) {
+  m.AddKey(kUninstallKey);
+  m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
+  m.SetText(EntryKey(1), "UninstallString", "\"" + kUninstaller + "\" /u");
+  m.AddFile(kUninstaller);
+  m.AddFile(kShortcut);
+  m.AddFile("C:\\Setup Logs", kFileAttributeDirectory);
+}
+
+inline ParsedOptions Parse(std::vector<std::string_view> arguments) {
+  ParsedOptions parsed = ParseOptions(arguments);
+  std::string commandLine = "tamsel.exe";
+  for (const auto argument : arguments) commandLine += " " + std::string(argument);
+  parsed.options.commandLine = commandLine;
+  return parsed;
+}
+
+inline const std::string kLogSwitch = "/log=" + kLogPath;
+
+// The arguments with /log=kLogPath after them.
+inline ParsedOptions ParseLogged(std::vector<std::string_view> arguments) {
+  arguments.push_back(kLogSwitch);
+  return Parse(std::move(arguments));
+}
+
+// The log's lines that begin with prefix, without their time stamps.
+inline std::vector<std::string> LogLinesBeginningWith(const std::string& log, const std::string& prefix) {
+  constexpr std::size_t kStampLength = 24;  // "YYYY-MM-DD HH:MM:SS.mmm "
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < log.size();) {
+    // A last line without its line end is still a line, and the last.
+    const std::size_t end = std::min(log.find("\r\n", at), log.size());
+    const std::string text = log.substr(std::min(at + kStampLength, end), end - std::min(at + kStampLength, end));
+    if (text.starts_with(prefix)) lines.push_back(text);
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The program's parts wired together as at start, over a machine.
+struct Program {
+  explicit Program(SimulatedMachine& machine, ParsedOptions parsed = {})
+      : machine(machine), mod(machine, form, std::move(parsed)), frm(mod, machine, form) {
+    form.onLoad = [this] { frm.Form_Load(); };
+  }
+  // Main, then clicks until the program ends (at most two).
+  void Run() {
+    mod.Main();
+    for (int click = 0; click < 2 && form.exitCodes.empty(); ++click) frm.cmdOK_Click();
+  }
+  // What the click does with a found entry when no program of the
+  // previous version runs: reads its command and runs it.
+  LaunchResult RunFoundCommand() {
+    UninstallWait wait(machine, mod.Log, mod.Switches);
+    return frm.RunUninstallCommand(ReadUninstallCommand(FoundEntry(mod, frm.FoundEntryName), mod.Log, mod.Switches),
+                                   wait);
+  }
+
+  SimulatedMachine& machine;
+  RecordingForm form;
+  ModTamsel mod;
+  FrmTamsel frm;
+};
+
+// A test with one program, without switches, on an empty machine with the
+// Uninstall key.
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest() {
-    form.onLoad = [this] { frmTamsel.Form_Load(); };
-    machine.AddKey(kUninstallKey);
-  }
+  ProgramTest() { machine.AddKey(kUninstallKey); }
 
   // A numbered entry with a display name and, when given, an uninstall command.
   void AddEntry(int number, const std::string& displayName, const std::string& command = {}) {
@@ -47,9 +136,10 @@ class ProgramTest : public ::testing::Test {
   void AddProgram(const std::string& path) { machine.AddFile(path); }
 
   SimulatedMachine machine;
-  RecordingForm form;
-  ModTamsel modTamsel{machine, form};
-  FrmTamsel frmTamsel{modTamsel, machine, form};
+  Program program{machine};
+  RecordingForm& form = program.form;
+  ModTamsel& modTamsel = program.mod;
+  FrmTamsel& frmTamsel = program.frm;
 };
 
 }  // namespace tamsel::testing

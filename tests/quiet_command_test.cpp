@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "switched_program.h"
+#include "program_fixture.h"
+#include "flow/program_version.h"
 
 namespace tamsel::testing {
 namespace {
@@ -79,7 +80,7 @@ TEST(QuietCommandTest, TheCommandStartedAndTheLogLineThatNamesIt) {
     SimulatedMachine m;
     ArrangeFound(m);
     c.arrange(m);
-    SwitchedProgram program(m, ParseLogged(c.arguments));
+    Program program(m, ParseLogged(c.arguments));
     program.Run();
 
     bool waits = false;
@@ -108,13 +109,13 @@ TEST(QuietCommandTest, TheLogShowsEachValueReadWithItsExactText) {
   ArrangeFound(m);
   m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
   m.SetText(EntryKey(1), "QuietUninstallString", "");
-  SwitchedProgram program(m, ParseLogged({"/silent", "/uninstall-args=/S"}));
+  Program program(m, ParseLogged({"/silent", "/uninstall-args=/S"}));
   program.Run();
 
   const std::string stamp = "2024-05-06 07:08:09.010 ";
   std::string expected = kByteOrderMark;
   for (const std::string& line :
-       {"tamsel 1.0.0, command line: tamsel.exe /silent /uninstall-args=/S " + kLogSwitch,
+       {"tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe /silent /uninstall-args=/S " + kLogSwitch,
         std::string("ST5UNST #1: DisplayName \"Quarbelt 2.4\""), std::string("found: ST5UNST #1"),
         std::string("ST5UNST #1: QuietUninstallString \"\""), "ST5UNST #1: UninstallString \"" + kInteractive + "\"",
         std::string("starting the UninstallString with /uninstall-args"),
@@ -133,9 +134,9 @@ TEST(QuietCommandTest, ABlankCommandWithArgumentsStillDoesNotStart) {
     m.SetText(EntryKey(1), "UninstallString", "");
     std::vector<std::string_view> arguments{"/silent", "/uninstall-args=/S"};
     if (wait) arguments.push_back("/wait");
-    SwitchedProgram program(m, Parse(arguments));
+    Program program(m, Parse(arguments));
     program.Run();
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitStartFailure});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kStartFailure)});
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "switched_program.h"
+#include "program_fixture.h"
 
 namespace tamsel::testing {
 namespace {
@@ -64,21 +64,21 @@ struct RestartCase {
 };
 
 const RestartCase kRestartCases[] = {
-    {"nothing anywhere", [](auto&) {}, {}, kExitUninstallStarted, {kNothingNew}},
-    {"a file of the old version", [](auto&) {}, {{kOperations, kDll}}, kExitRestartPending, {kDeleteDll}},
-    {"a file and its folder, in their order", [](auto&) {}, {{kOperations, kDll + kFolder}}, kExitRestartPending,
+    {"nothing anywhere", [](auto&) {}, {}, Number(ExitCode::kUninstallStarted), {kNothingNew}},
+    {"a file of the old version", [](auto&) {}, {{kOperations, kDll}}, Number(ExitCode::kRestartPending), {kDeleteDll}},
+    {"a file and its folder, in their order", [](auto&) {}, {{kOperations, kDll + kFolder}}, Number(ExitCode::kRestartPending),
      {kDeleteDll, kDeleteFolder}},
-    {"a replace", [](auto&) {}, {{kOperations, kReplace}}, kExitRestartPending, {kReplaceLine}},
+    {"a replace", [](auto&) {}, {{kOperations, kReplace}}, Number(ExitCode::kRestartPending), {kReplaceLine}},
     {"a rename without the replace mark",
      [](auto&) {},
      {{kOperations, Pair("\\??\\C:\\Quarbelt\\a.tmp", "\\??\\C:\\Quarbelt\\a.dll")}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: replace \"C:\\Quarbelt\\a.dll\" with \"C:\\Quarbelt\\a.tmp\""}},
-    {"the second value", [](auto&) {}, {{kOperations2, kDll}}, kExitRestartPending, {kDeleteDll}},
+    {"the second value", [](auto&) {}, {{kOperations2, kDll}}, Number(ExitCode::kRestartPending), {kDeleteDll}},
     {"a pair already there is not reported",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kOtherProducts)); },
      {{kOperations, kDll}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {kDeleteDll}},
     {"only pairs already there",
      [](auto& m) {
@@ -86,69 +86,69 @@ const RestartCase kRestartCases[] = {
        m.SetValue(kSessionManager, kOperations2, kRegMultiSz, List(kReplace));
      },
      {},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {kNothingNew}},
     {"the same pair again is new",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll + kOtherProducts)); },
      {{kOperations, kDll}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {kDeleteDll}},
     {"the same pair in the other value is new",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll)); },
      {{kOperations2, kDll}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {kDeleteDll}},
-    {"its own copy in the temporary folder", [](auto&) {}, {{kOperations, kOwnCopy}}, kExitUninstallStarted,
+    {"its own copy in the temporary folder", [](auto&) {}, {{kOperations, kOwnCopy}}, Number(ExitCode::kUninstallStarted),
      {kOwnCopyLine}},
     {"the temporary folder in other letter case",
      [](auto&) {},
      {{kOperations, Pair("\\??\\c:\\USERS\\Setup\\appdata\\local\\TEMP\\x.tmp")}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart (temporary folder, no effect on the exit code): delete "
       "\"c:\\USERS\\Setup\\appdata\\local\\TEMP\\x.tmp\""}},
     {"a rename inside the temporary folder",
      [](auto&) {},
      {{kOperations, Pair("\\??\\" + kTemp + "a.tmp", "!\\??\\" + kTemp + "b.tmp")}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart (temporary folder, no effect on the exit code): replace \"" + kTemp + "b.tmp\" with \"" + kTemp +
       "a.tmp\""}},
     {"a rename from the temporary folder to elsewhere",
      [](auto&) {},
      {{kOperations, Pair("\\??\\" + kTemp + "a.tmp", "!\\??\\C:\\Quarbelt\\quarbelt.dll")}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: replace \"C:\\Quarbelt\\quarbelt.dll\" with \"" + kTemp + "a.tmp\""}},
     {"the temporary folder itself is not in it",
      [](auto&) {},
      {{kOperations, Pair("\\??\\C:\\Users\\setup\\AppData\\Local\\Temp")}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: delete \"C:\\Users\\setup\\AppData\\Local\\Temp\""}},
     {"a folder whose name begins like the temporary folder's",
      [](auto&) {},
      {{kOperations, Pair("\\??\\C:\\Users\\setup\\AppData\\Local\\Temporary\\x")}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: delete \"C:\\Users\\setup\\AppData\\Local\\Temporary\\x\""}},
     {"its copy and a file of the old version", [](auto&) {}, {{kOperations, kOwnCopy + kDll}},
-     kExitRestartPending, {kOwnCopyLine, kDeleteDll}},
+     Number(ExitCode::kRestartPending), {kOwnCopyLine, kDeleteDll}},
     // The order in which an NSIS uninstaller writes them: any pair
     // outside the temporary folder decides, wherever it stands.
     {"a file of the old version, then its own copy", [](auto&) {}, {{kOperations, kDll + kOwnCopy}},
-     kExitRestartPending, {kDeleteDll, kOwnCopyLine}},
+     Number(ExitCode::kRestartPending), {kDeleteDll, kOwnCopyLine}},
     {"new pairs logged as read, an old pair between them",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll)); },
      {{kOperations, kFolder + kDll + kReplace}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {kDeleteFolder, kDeleteDll, kReplaceLine}},
     {"a pair stored twice, before and after",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll + kDll)); },
      {},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {kNothingNew}},
     // The new pair is read first: taken for the old one, the old one would
     // be logged.
     {"the same source with another target in the other value",
      [](auto& m) { m.SetValue(kSessionManager, kOperations2, kRegMultiSz, List(kReplace)); },
      {{kOperations, Pair("\\??\\C:\\Quarbelt\\new.dll", "!\\??\\C:\\Quarbelt\\other.dll")}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: replace \"C:\\Quarbelt\\other.dll\" with \"C:\\Quarbelt\\new.dll\""}},
     {"a value deleted between its size and its data is an empty list",
      [](auto& m) {
@@ -156,40 +156,40 @@ const RestartCase kRestartCases[] = {
        m.RemoveAfterSizeQuery(kSessionManager, kOperations);
      },
      {{kOperations, kDll}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {kDeleteDll}},
     {"every letter of the temporary folder in the other case",
      [](auto& m) { m.SetTempPath("C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\"); },
      {{kOperations, Pair("\\??\\c:\\abcdefghijklmnopqrstuvwxyz\\x.tmp")}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart (temporary folder, no effect on the exit code): delete \"c:\\abcdefghijklmnopqrstuvwxyz\\x.tmp\""}},
     {"every letter of the temporary folder in the other case, the other way",
      [](auto& m) { m.SetTempPath("c:\\abcdefghijklmnopqrstuvwxyz\\"); },
      {{kOperations, Pair("\\??\\C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\x.tmp")}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart (temporary folder, no effect on the exit code): delete \"C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\x.tmp\""}},
     // '@' and '[' stand right before 'A' and after 'Z', 32 below '`' and '{'.
     {"the signs next to the letters have no case",
      [](auto& m) { m.SetTempPath("C:\\@[\\"); },
      {{kOperations, Pair("\\??\\C:\\`{\\x.tmp")}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: delete \"C:\\`{\\x.tmp\""}},
     {"the temporary folder itself, with its backslash",
      [](auto&) {},
      {{kOperations, Pair("\\??\\" + kTemp)}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: delete \"" + kTemp + "\""}},
     {"a path written without the NT prefix is taken whole",
      [](auto&) {},
      {{kOperations, Pair("C:\\Quarbelt\\plain.dll")}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: delete \"C:\\Quarbelt\\plain.dll\""}},
     // 260 characters with its backslash: the longest that GetTempPathA
     // answers.
     {"a temporary folder of the longest length",
      [](auto& m) { m.SetTempPath("C:\\" + std::string(256, 'T') + "\\"); },
      {{kOperations, Pair("\\??\\C:\\" + std::string(256, 'T') + "\\x.tmp")}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart (temporary folder, no effect on the exit code): delete \"C:\\" + std::string(256, 'T') +
       "\\x.tmp\""}},
     // 261 characters, the most GetTempPathW answers, nearly all of three
@@ -197,33 +197,33 @@ const RestartCase kRestartCases[] = {
     {"a temporary folder of the longest length in characters of three bytes",
      [](auto& m) { m.SetTempPath("C:\\" + Repeated("\u8F6F", 257) + "\\"); },
      {{kOperations, Pair("\\??\\C:\\" + Repeated("\u8F6F", 257) + "\\x.tmp")}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart (temporary folder, no effect on the exit code): delete \"C:\\" + Repeated("\u8F6F", 257) +
       "\\x.tmp\""}},
     {"temporary folder not known: the copy counts",
      [](auto& m) { m.FailTempPath(); },
      {{kOperations, kOwnCopy}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {"at restart: delete \"" + kTemp + "~nsuA.tmp\\Un_A.exe\""}},
     {"a key the user may only read",
      [](auto& m) { m.DenyWriteRights(kSessionManager); },
      {{kOperations, kDll}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {kDeleteDll}},
     {"an empty list stored with two NULs",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, "\0\0"s); },
      {{kOperations, kDll}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {kDeleteDll}},
     {"a value of no bytes",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, ""); },
      {},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {kNothingNew}},
     {"one NUL too many at the end is dropped",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, kOtherProducts + "\0\0"s); },
      {},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {kNothingNew}},
     // The value grows once between its size and its data: read again, so
     // what was there before the start is all known.
@@ -233,43 +233,43 @@ const RestartCase kRestartCases[] = {
        m.GrowAfterSizeQuery(kSessionManager, kOperations, List(kOtherProducts + kReplace));
      },
      {{kOperations, kDll}},
-     kExitRestartPending,
+     Number(ExitCode::kRestartPending),
      {kDeleteDll}},
     // The check cannot be made: the outcome is what it is without it.
     {"a value of another type",
      [](auto& m) { m.SetText(kSessionManager, kOperations, "\\??\\C:\\Quarbelt\\quarbelt.dll"); },
      {{kOperations2, kDll}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, PendingFileRenameOperations is not a list of texts (type 1)"}},
     {"the second value of another type",
      [](auto& m) { m.SetDword(kSessionManager, kOperations2, 1); },
      {{kOperations, kDll}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, PendingFileRenameOperations2 is not a list of texts (type 4)"}},
     {"a value without its closing NULs",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, "\\??\\C:\\a"); },
      {},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, PendingFileRenameOperations is not a list of pairs closed by two NULs"}},
     {"a value closed by one NUL",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, "\\??\\C:\\a\0"s); },
      {},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, PendingFileRenameOperations is not a list of pairs closed by two NULs"}},
     {"a source without its target",
      [](auto& m) { m.SetValue(kSessionManager, kOperations, kRegMultiSz, List(kDll + "\\??\\C:\\b\0"s)); },
      {{kOperations, kDll}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, PendingFileRenameOperations is not a list of pairs closed by two NULs"}},
     {"a value that fails to read",
      [](auto& m) { m.FailValueQueriesWith(kSessionManager, kOperations2, kErrorAccessDenied); },
      {{kOperations, kDll}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, PendingFileRenameOperations2 not read (status 5)"}},
     {"the key that does not open",
      [](auto& m) { m.FailKeyOpensWith(kSessionManager, kErrorAccessDenied); },
      {{kOperations, kDll}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, the Session Manager key did not open (status 5)"}},
     {"a value that keeps growing",
      [](auto& m) {
@@ -277,7 +277,7 @@ const RestartCase kRestartCases[] = {
        m.GrowAtEveryDataQuery(kSessionManager, kOperations, kOtherProducts);
      },
      {{kOperations, kDll}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, PendingFileRenameOperations kept growing while it was read"}},
     {"a value too large to hold",
      [](auto& m) {
@@ -285,7 +285,7 @@ const RestartCase kRestartCases[] = {
        m.ReportSizeAtNextSizeQuery(kSessionManager, kOperations, 0xFFFFFFF0u);
      },
      {{kOperations, kDll}},
-     kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted),
      {"at restart: not checked, PendingFileRenameOperations is too large to hold, in bytes (4294967280)"}},
 };
 
@@ -299,7 +299,7 @@ TEST(RestartCheckTest, NewPairsOutsideTheTemporaryFolderEndWith10) {
       m.SetProgramBehaviour(kUninstaller, Leaving(c.left));
       std::vector<std::string_view> arguments = {"/wait"};
       if (silent) arguments.push_back("/silent");
-      SwitchedProgram program(m, ParseLogged(arguments));
+      Program program(m, ParseLogged(arguments));
       program.Run();
 
       EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
@@ -331,7 +331,7 @@ TEST(RestartCheckTest, TheValuesAreReadRightBeforeTheStartAndAfterTheEntryIsGone
   ArrangeFound(m);
   m.AddKey(kSessionManager);
   m.SetProgramBehaviour(kUninstaller, Leaving({{kOperations, kDll}}));
-  SwitchedProgram program(m, Parse({"/wait", "/silent"}));
+  Program program(m, Parse({"/wait", "/silent"}));
   program.Run();
 
   const auto& calls = m.Calls();
@@ -359,14 +359,14 @@ TEST(RestartCheckTest, NoRunWithoutAWaitThatEndedWithTheEntryGoneLooksAtTheValue
     unsigned exitCode;
     long reads;  // opens of the Session Manager key
   } cases[] = {
-      {"no /wait", {}, Leaving({{kOperations, kDll}}), kExitUninstallStarted, 0},
-      {"no /wait, silent", {"/silent"}, Leaving({{kOperations, kDll}}), kExitUninstallStarted, 0},
+      {"no /wait", {}, Leaving({{kOperations, kDll}}), Number(ExitCode::kUninstallStarted), 0},
+      {"no /wait, silent", {"/silent"}, Leaving({{kOperations, kDll}}), Number(ExitCode::kUninstallStarted), 0},
       {"the entry stays", {"/wait"}, {.runsMs = 1000, .appendsAtEnd = {{kSessionManager, kOperations, kDll}}},
-       kExitStillRegistered, 1},
+       Number(ExitCode::kStillRegistered), 1},
       {"the time runs out",
        {"/wait=1"},
        {.runsMs = 5000, .removesKeyAtEnd = EntryKey(1), .appendsAtEnd = {{kSessionManager, kOperations, kDll}}},
-       kExitWaitTimedOut,
+       Number(ExitCode::kWaitTimedOut),
        1},
   };
   for (const auto& c : cases) {
@@ -374,7 +374,7 @@ TEST(RestartCheckTest, NoRunWithoutAWaitThatEndedWithTheEntryGoneLooksAtTheValue
     SimulatedMachine m;
     ArrangeFound(m);
     m.SetProgramBehaviour(kUninstaller, c.uninstaller);
-    SwitchedProgram program(m, ParseLogged(c.arguments));
+    Program program(m, ParseLogged(c.arguments));
     program.Run();
     EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
     EXPECT_EQ(std::count(m.OpenedPaths().begin(), m.OpenedPaths().end(), kSessionManager), c.reads);
@@ -387,14 +387,12 @@ TEST(RestartCheckTest, InTheWindowThe10IsExplainedAndTheNextClickEnds) {
   SimulatedMachine m;
   ArrangeFound(m);
   m.SetProgramBehaviour(kUninstaller, Leaving({{kOperations, kDll}}));
-  SwitchedProgram program(m, Parse({"/wait"}));
+  Program program(m, Parse({"/wait"}));
   program.mod.Main();
   program.frm.cmdOK_Click();
 
   EXPECT_TRUE(program.form.exitCodes.empty());
-  EXPECT_EQ(program.mod.MessageText,
-            "\nThe previous version was removed, but some of its\nfiles are removed only when Windows restarts.\n"
-            "Restart Windows before installing the new version.\nClick button to continue setup...");
+  EXPECT_EQ(program.mod.MessageText, Message(TextId::kRestartNeeded));
   EXPECT_EQ(program.form.Caption(), program.mod.MessageText);
   EXPECT_EQ(program.mod.ButtonState, kStateEnd);
   EXPECT_TRUE(program.form.buttonEnabled);
@@ -407,7 +405,7 @@ TEST(RestartCheckTest, InTheWindowThe10IsExplainedAndTheNextClickEnds) {
 
   const auto calls = m.Calls().size();
   program.frm.cmdOK_Click();
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitRestartPending});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kRestartPending)});
   EXPECT_EQ(m.Calls().size(), calls);  // the second click looks at nothing
 }
 
@@ -430,9 +428,9 @@ TEST(RestartCheckTest, AfterTheTimeRanOutTheLogSaysWhetherTheEntryIsStillThere) 
     SimulatedMachine m;
     ArrangeFound(m);
     m.SetProgramBehaviour(kUninstaller, c.uninstaller);
-    SwitchedProgram program(m, ParseLogged({"/wait=5", "/silent"}));
+    Program program(m, ParseLogged({"/wait=5", "/silent"}));
     program.Run();
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitWaitTimedOut});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kWaitTimedOut)});
     const std::string log = m.FileContent(kLogPath);
     EXPECT_EQ(LogLinesBeginningWith(log, "after the "), std::vector<std::string>{c.line}) << log;
   }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "switched_program.h"
+#include "program_fixture.h"
+#include "flow/program_version.h"
 
 namespace tamsel::testing {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using Behaviour = SimulatedMachine::ProgramBehaviour;
 
 const std::string kStamp = "2024-05-06 07:08:09.010 ";
-const std::string kVersionLine = "tamsel 1.0.0, command line: tamsel.exe " + kLogSwitch;
+const std::string kVersionLine = "tamsel " + std::string(kProgramVersion) + ", command line: tamsel.exe " + kLogSwitch;
 // A window run's second line: which language its window speaks, and why.
 const std::string kLanguageLine = "language: en (English): the display language 1033, exactly";
 const std::string kCommand = "\"" + kUninstaller + "\" /u";
@@ -143,7 +144,7 @@ TEST(RunLogTest, LinesForEachOutcome) {
     c.arrange(m);
     std::vector<std::string_view> arguments{kLogSwitch};
     arguments.insert(arguments.end(), c.moreArguments.begin(), c.moreArguments.end());
-    SwitchedProgram program(m, Parse(arguments));
+    Program program(m, Parse(arguments));
     program.Run();
 
     std::vector<std::string> lines{kVersionLine};
@@ -170,9 +171,9 @@ TEST(RunLogTest, EachEntryLookedAtAndWhyItWasNotRead) {
   m.SetText(EntryKey(6), "DisplayName", "Two\nlines\r");
   m.SetText(EntryKey(7), "DisplayName", "ab");
   m.GrowAfterSizeQuery(EntryKey(7), "DisplayName", std::string("Quarbelt grown\0", 15));
-  SwitchedProgram program(m, Parse({kLogSwitch, "/silent"}));
+  Program program(m, Parse({kLogSwitch, "/silent"}));
   program.mod.Main();
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitNotFound});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kNotFound)});
 
   std::vector<std::string> lines{kVersionLine + " /silent",
                                  "ST5UNST #1: DisplayName \"Other 1.0\"",
@@ -199,7 +200,7 @@ TEST(RunLogTest, AppendsToWhatIsThere) {
   m.AddFile(kLogPath, kFileAttributeArchive, "an earlier run\r\n");
   m.RemoveKey(kUninstallKey);
   for (int run = 0; run < 2; ++run) {
-    SwitchedProgram program(m, Parse({kLogSwitch, "/silent"}));
+    Program program(m, Parse({kLogSwitch, "/silent"}));
     program.mod.Main();
   }
   const std::string oneRun = Lines({kVersionLine + " /silent", "Uninstall key did not open (status 2)",
@@ -245,7 +246,7 @@ TEST(RunLogTest, ALogThatCannotBeOpenedOrWrittenChangesNothing) {
       ArrangeFound(plainMachine);
       c.arrange(plainMachine);
       log.breakLog(plainMachine);
-      SwitchedProgram plain(plainMachine, Parse(c.moreArguments));
+      Program plain(plainMachine, Parse(c.moreArguments));
       plain.Run();
 
       SimulatedMachine m;
@@ -255,7 +256,7 @@ TEST(RunLogTest, ALogThatCannotBeOpenedOrWrittenChangesNothing) {
       const std::string logSwitch = "/log=" + log.logPath;
       std::vector<std::string_view> arguments{logSwitch};
       arguments.insert(arguments.end(), c.moreArguments.begin(), c.moreArguments.end());
-      SwitchedProgram logged(m, Parse(arguments));
+      Program logged(m, Parse(arguments));
       logged.Run();
 
       EXPECT_EQ(logged.form.exitCodes, plain.form.exitCodes);
@@ -280,7 +281,7 @@ TEST(RunLogTest, NoLogNoLogCalls) {
     SimulatedMachine m;
     ArrangeFound(m);
     c.arrange(m);
-    SwitchedProgram program(m, Parse(c.moreArguments));
+    Program program(m, Parse(c.moreArguments));
     program.Run();
     EXPECT_EQ(std::count_if(m.Calls().begin(), m.Calls().end(), IsLogCall), 0);
   }
@@ -300,9 +301,9 @@ TEST(RunLogTest, AfterOneFailedWriteTheNextLinesStillLand) {
     m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
     // The byte order mark is the first write; the lines come after it.
     m.FailLogAppendNumber(failing + 1, 112);
-    SwitchedProgram program(m, Parse({kLogSwitch, "/silent"}));
+    Program program(m, Parse({kLogSwitch, "/silent"}));
     program.Run();
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
 
     std::vector<std::string> lines = {kVersionLine + " /silent",
                                       "ST5UNST #1: DisplayName \"Quarbelt 2.4\"",
@@ -327,9 +328,9 @@ TEST(RunLogTest, EveryWayOutWritesTheExitCode) {
     SimulatedMachine m;
     ArrangeFound(m);
     m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
-    SwitchedProgram program(m, Parse({kLogSwitch}));
+    Program program(m, Parse({kLogSwitch}));
     program.mod.Main();
-    program.mod.EndRun(code);
+    program.mod.EndRun(static_cast<ExitCode>(code));
     EXPECT_EQ(m.FileContent(kLogPath), NewLog({kVersionLine, kLanguageLine, "exit code " + std::to_string(code)}));
     EXPECT_EQ(m.OpenLogs(), 0u);
   }
@@ -339,10 +340,10 @@ TEST(RunLogTest, AWindowThatCannotBeMadeEndsWith5AndSaysSo) {
   SimulatedMachine m;
   ArrangeFound(m);
   m.SetLocalTime({2024, 5, 6, 7, 8, 9, 10});
-  SwitchedProgram program(m, Parse({kLogSwitch}));
+  Program program(m, Parse({kLogSwitch}));
   program.form.loadFails = true;
   program.mod.Main();
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitWindowFailure});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kWindowFailure)});
   EXPECT_EQ(program.form.events, (std::vector<std::string>{"load", "end"}));
   EXPECT_EQ(m.FileContent(kLogPath), NewLog({kVersionLine, kLanguageLine, "exit code 5"}));
   EXPECT_TRUE(m.FileExists(kShortcut));

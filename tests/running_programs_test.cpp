@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "removal/previous_programs.h"
-#include "switched_program.h"
+#include "program_fixture.h"
 #include "translation_table.h"
 
 namespace tamsel::testing {
 namespace {
 
 using Answer = SimulatedMachine::CloseAnswer;
-using Program = SimulatedMachine::RunningProgram;
+using RunningProgram = SimulatedMachine::RunningProgram;
 
 const std::string kQuarbeltExe = "C:\\Quarbelt\\quarbelt.exe";
 
@@ -117,18 +117,13 @@ TEST(PreviousVersionFoldersTest, NamesShownAreCutAtFortyCharactersBetweenWholeNa
 
 // --- Asking and waiting -----------------------------------------------------
 
-const std::string kRunningMessage =
-    "\nThe previous version of Quarbelt is still running:\nquarbelt.exe\nSave your work there: setup will close "
-    "it.\nClick button to continue setup...";
-const std::string kClosingMessage =
-    "\nClosing the previous version of Quarbelt...\n\nSetup continues when it has closed.";
-const std::string kStillRunningMessage =
-    "\nThe previous version of Quarbelt is still running:\nquarbelt.exe\nClose it, then run setup again.\nClick "
-    "button to continue setup...";
+const std::string kRunningMessage = WithProgramNames(Message(TextId::kRunning), "quarbelt.exe");
+const std::string kClosingMessage = Message(TextId::kClosing);
+const std::string kStillRunningMessage = WithProgramNames(Message(TextId::kStillRunning), "quarbelt.exe");
 
 struct CloseCase {
   const char* name;
-  std::vector<Program> programs;
+  std::vector<RunningProgram> programs;
   unsigned exitCode;
   // The messages sent, by name, in order.
   std::vector<std::string> sent;
@@ -140,24 +135,24 @@ std::string MessageName(std::uint32_t message) {
 }
 
 const CloseCase kCloseCases[] = {
-    {"agrees and ends at WM_ENDSESSION", {{kQuarbeltExe}}, kExitUninstallStarted, {"query", "end"}, {false}},
+    {"agrees and ends at WM_ENDSESSION", {{kQuarbeltExe}}, Number(ExitCode::kUninstallStarted), {"query", "end"}, {false}},
     {"agrees, ends only at WM_CLOSE", {{.imagePath = kQuarbeltExe, .endsOnlyAtClose = true}},
-     kExitUninstallStarted, {"query", "end", "close"}, {false}},
-    {"refuses", {{.imagePath = kQuarbeltExe, .answer = Answer::Refuses}}, kExitProgramsStillRunning, {"query"},
+     Number(ExitCode::kUninstallStarted), {"query", "end", "close"}, {false}},
+    {"refuses", {{.imagePath = kQuarbeltExe, .answer = Answer::Refuses}}, Number(ExitCode::kProgramsStillRunning), {"query"},
      {true}},
-    {"hangs", {{.imagePath = kQuarbeltExe, .answer = Answer::Hangs}}, kExitProgramsStillRunning, {"query"}, {true}},
-    {"ends 29 s later", {{.imagePath = kQuarbeltExe, .endsAfterMs = 29000}}, kExitUninstallStarted,
+    {"hangs", {{.imagePath = kQuarbeltExe, .answer = Answer::Hangs}}, Number(ExitCode::kProgramsStillRunning), {"query"}, {true}},
+    {"ends 29 s later", {{.imagePath = kQuarbeltExe, .endsAfterMs = 29000}}, Number(ExitCode::kUninstallStarted),
      {"query", "end", "close"}, {false}},
     {"ends 31 s later, after the limit", {{.imagePath = kQuarbeltExe, .endsAfterMs = 31000}},
-     kExitProgramsStillRunning, {"query", "end", "close"}, {true}},
+     Number(ExitCode::kProgramsStillRunning), {"query", "end", "close"}, {true}},
     {"no window: never asked, never waited for", {{.imagePath = kQuarbeltExe, .windows = 0}},
-     kExitUninstallStarted, {}, {true}},
-    {"two windows, both asked", {{.imagePath = kQuarbeltExe, .windows = 2}}, kExitUninstallStarted,
+     Number(ExitCode::kUninstallStarted), {}, {true}},
+    {"two windows, both asked", {{.imagePath = kQuarbeltExe, .windows = 2}}, Number(ExitCode::kUninstallStarted),
      {"query", "query", "end", "end"}, {false}},
     {"outside the folder: not the previous version's", {{.imagePath = "C:\\Quarbelt2\\quarbelt.exe"}},
-     kExitUninstallStarted, {}, {true}},
+     Number(ExitCode::kUninstallStarted), {}, {true}},
     {"one agrees, one refuses", {{kQuarbeltExe}, {.imagePath = "C:\\Quarbelt\\qbtray.exe", .answer = Answer::Refuses}},
-     kExitProgramsStillRunning, {"query", "end", "query"}, {false, true}},
+     Number(ExitCode::kProgramsStillRunning), {"query", "end", "query"}, {false, true}},
 };
 
 TEST(CloseProgramsTest, SilentAsksWaitsAndEndsWith12WhenOneStillRuns) {
@@ -168,13 +163,16 @@ TEST(CloseProgramsTest, SilentAsksWaitsAndEndsWith12WhenOneStillRuns) {
     std::vector<std::uint32_t> ids;
     for (const auto& program : c.programs) ids.push_back(m.AddRunningProgram(program));
     const std::string registryBefore = m.DumpRegistry();
-    SwitchedProgram program(m, ParseLogged({"/silent"}));
+    Program program(m, ParseLogged({"/silent"}));
     program.Run();
 
     EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
     std::vector<std::string> sent;
     for (const auto& message : m.SentMessages()) {
       sent.push_back(MessageName(message.message));
+      // A hung program is not waited for, and an answer at most this long.
+      EXPECT_EQ(message.flags, kSmtoAbortIfHung);
+      EXPECT_EQ(message.timeoutMs, kAnswerTimeoutMs);
       // Always as the Restart Manager asks, never about Windows ending.
       if (message.message != kWmClose) {
         EXPECT_EQ(message.lParam, kEndSessionCloseApp);
@@ -185,7 +183,7 @@ TEST(CloseProgramsTest, SilentAsksWaitsAndEndsWith12WhenOneStillRuns) {
     }
     EXPECT_EQ(sent, c.sent);
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(m.ProcessRunning(ids[i]), c.stillRunning[i]) << i;
-    const bool started = c.exitCode == kExitUninstallStarted;
+    const bool started = c.exitCode == Number(ExitCode::kUninstallStarted);
     EXPECT_EQ(m.ProcessStarts().size(), started ? 1u : 0u);
     // 12: nothing started or changed, the shortcut kept.
     EXPECT_EQ(m.FileExists(kShortcut), !started);
@@ -204,7 +202,7 @@ TEST(CloseProgramsTest, WaitsAtMostTheLimitForThoseAskedOnly) {
   ArrangeFound(m);
   const std::uint32_t asked = m.AddRunningProgram({.imagePath = kQuarbeltExe, .answer = Answer::Refuses});
   m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\helper.exe", .windows = 0});
-  SwitchedProgram program(m, Parse({"/silent", "/close-wait=5"}));
+  Program program(m, Parse({"/silent", "/close-wait=5"}));
   program.Run();
   ASSERT_EQ(m.ProcessWaits().size(), 1u);
   EXPECT_EQ(m.ProcessWaits()[0].ids, std::vector<std::uint32_t>{asked});
@@ -218,9 +216,9 @@ TEST(CloseProgramsTest, OwnProcessAndUnreadableOnesNeverCount) {
   // tamsel itself run from the old folder, and a process of another user.
   m.SetCurrentProcessId(m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\tamsel.exe", .answer = Answer::Refuses}));
   m.AddRunningProgram({.imagePath = kQuarbeltExe, .answer = Answer::Refuses, .openError = kErrorAccessDenied});
-  SwitchedProgram program(m, Parse({"/silent"}));
+  Program program(m, Parse({"/silent"}));
   program.Run();
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
   EXPECT_TRUE(m.SentMessages().empty());
 }
 
@@ -229,9 +227,9 @@ TEST(CloseProgramsTest, AFailedListOfProcessesStartsAsBefore) {
   ArrangeFound(m);
   m.AddRunningProgram({.imagePath = kQuarbeltExe, .answer = Answer::Refuses});
   m.FailRunningProcessListsWith(kErrorAccessDenied);
-  SwitchedProgram program(m, ParseLogged({"/silent"}));
+  Program program(m, ParseLogged({"/silent"}));
   program.Run();
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
   EXPECT_EQ(LogLinesBeginningWith(m.FileContent(kLogPath), "running programs not known: the list failed (error 5)")
                 .size(),
             1u);
@@ -241,7 +239,7 @@ TEST(CloseProgramsTest, AFailedListOfProcessesStartsAsBefore) {
 
 struct WindowCase {
   const char* name;
-  Program program;
+  RunningProgram program;
   bool closes;
 };
 
@@ -255,7 +253,7 @@ TEST(CloseProgramsTest, WindowNamesThemFirstAndAsksOnlyAtTheNextClick) {
     SimulatedMachine m;
     ArrangeFound(m);
     const std::uint32_t id = m.AddRunningProgram(c.program);
-    SwitchedProgram program(m, Parse({}));
+    Program program(m, Parse({}));
     program.mod.Main();
 
     program.frm.cmdOK_Click();
@@ -272,7 +270,7 @@ TEST(CloseProgramsTest, WindowNamesThemFirstAndAsksOnlyAtTheNextClick) {
     EXPECT_EQ(m.ProcessRunning(id), !c.closes);
     if (c.closes) {
       EXPECT_EQ(program.form.events, (std::vector<std::string>{"caption", "disable", "enable", "end"}));
-      EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+      EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
       EXPECT_EQ(m.ProcessStarts().size(), 1u);
       continue;
     }
@@ -280,7 +278,7 @@ TEST(CloseProgramsTest, WindowNamesThemFirstAndAsksOnlyAtTheNextClick) {
     EXPECT_EQ(program.form.Caption(), kStillRunningMessage);
     EXPECT_TRUE(program.form.exitCodes.empty());
     program.frm.cmdOK_Click();
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitProgramsStillRunning});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kProgramsStillRunning)});
     EXPECT_TRUE(m.ProcessStarts().empty());
     EXPECT_TRUE(m.FileExists(kShortcut));
   }
@@ -293,28 +291,23 @@ TEST(CloseProgramsTest, WindowNamesThemInItsLanguage) {
   ArrangeFound(m);
   m.AddRunningProgram({.imagePath = kQuarbeltExe, .answer = Answer::Refuses});
   m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\qbtray.exe", .answer = Answer::Refuses});
-  SwitchedProgram program(m, Parse({"/lang=de"}));
+  Program program(m, Parse({"/lang=de"}));
   program.mod.UseTranslations(TranslationTableBytes());
   program.mod.Main();
   program.frm.cmdOK_Click();
-  EXPECT_EQ(program.form.Caption(),
-            "\nDie vorige Version von Quarbelt läuft noch:\nquarbelt.exe, qbtray.exe\n"
-            "Speichern Sie dort Ihre Arbeit: Setup beendet Quarbelt.\n"
-            "Klicken Sie auf „Weiter“, um Setup fortzusetzen...");
+  const Language& german = TableLanguage("de");
+  EXPECT_EQ(program.form.Caption(), WithProgramNames(german.Text(TextId::kRunning), "quarbelt.exe, qbtray.exe"));
   program.frm.cmdOK_Click();
-  EXPECT_EQ(program.form.captions.at(program.form.captions.size() - 2),
-            "\nDie vorige Version von Quarbelt wird beendet...\n\nSetup wird danach fortgesetzt.");
+  EXPECT_EQ(program.form.captions.at(program.form.captions.size() - 2), german.Text(TextId::kClosing));
   EXPECT_EQ(program.form.Caption(),
-            "\nDie vorige Version von Quarbelt läuft noch:\nquarbelt.exe, qbtray.exe\n"
-            "Beenden Sie Quarbelt und starten Sie Setup dann erneut.\n"
-            "Klicken Sie auf „Weiter“, um Setup fortzusetzen...");
+            WithProgramNames(german.Text(TextId::kStillRunning), "quarbelt.exe, qbtray.exe"));
 }
 
 TEST(CloseProgramsTest, ClosedByTheUserBeforeTheSecondClickNothingIsAsked) {
   SimulatedMachine m;
   ArrangeFound(m);
   const std::uint32_t id = m.AddRunningProgram({.imagePath = kQuarbeltExe, .endsOnlyAtClose = true});
-  SwitchedProgram program(m, Parse({}));
+  Program program(m, Parse({}));
   program.mod.Main();
   program.frm.cmdOK_Click();
   // The user closes it with its own window, as WM_CLOSE does.
@@ -322,7 +315,7 @@ TEST(CloseProgramsTest, ClosedByTheUserBeforeTheSecondClickNothingIsAsked) {
   const std::size_t sentBefore = m.SentMessages().size();
   program.frm.cmdOK_Click();
   EXPECT_EQ(m.SentMessages().size(), sentBefore);
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
 }
 
 // --- /check and the switches ------------------------------------------------------
@@ -347,9 +340,9 @@ TEST(CloseProgramsTest, CheckAndNoCloseOnlyLogAndSendNothing) {
     ArrangeFound(m);
     m.AddRunningProgram({.imagePath = kQuarbeltExe, .windows = c.windows, .answer = Answer::Refuses});
     m.AddRunningProgram({.imagePath = "C:\\Quarbelt\\helper.exe", .windows = 0});
-    SwitchedProgram program(m, ParseLogged(c.arguments));
+    Program program(m, ParseLogged(c.arguments));
     program.Run();
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
     EXPECT_TRUE(m.SentMessages().empty());
     EXPECT_TRUE(m.ProcessWaits().empty());
     EXPECT_EQ(m.ProcessStarts().size(), c.starts);

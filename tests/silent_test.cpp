@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "switched_program.h"
+#include "program_fixture.h"
 
 namespace tamsel::testing {
 namespace {
@@ -20,15 +20,15 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     bool shortcutRemains;
     std::size_t starts;
   } cases[] = {
-      {"found and started", [](auto&) {}, kExitUninstallStarted, false, 1},
-      {"uninstall key missing", [](auto& m) { m.RemoveKey(kUninstallKey); }, kExitRegistryFailure, false, 0},
-      {"uninstall key write-denied", [](auto& m) { m.DenyWriteRights(kUninstallKey); }, kExitRegistryFailure,
+      {"found and started", [](auto&) {}, Number(ExitCode::kUninstallStarted), false, 1},
+      {"uninstall key missing", [](auto& m) { m.RemoveKey(kUninstallKey); }, Number(ExitCode::kRegistryFailure), false, 0},
+      {"uninstall key write-denied", [](auto& m) { m.DenyWriteRights(kUninstallKey); }, Number(ExitCode::kRegistryFailure),
        false, 0},
-      {"not found", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other 1.0"); }, kExitNotFound, true, 0},
+      {"not found", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other 1.0"); }, Number(ExitCode::kNotFound), true, 0},
       {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone.exe"); },
-       kExitProgramMissing, false, 1},
-      {"uninstaller that does not start", [](auto& m) { m.AnswerStartsWith(kErrorBadExeFormat); }, kExitStartFailure, false, 1},
-      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure, false,
+       Number(ExitCode::kProgramMissing), false, 1},
+      {"uninstaller that does not start", [](auto& m) { m.AnswerStartsWith(kErrorBadExeFormat); }, Number(ExitCode::kStartFailure), false, 1},
+      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, Number(ExitCode::kStartFailure), false,
        1},
   };
   for (const auto& c : cases) {
@@ -36,7 +36,7 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     SimulatedMachine silentMachine;
     ArrangeFound(silentMachine);
     c.arrange(silentMachine);
-    SwitchedProgram silent(silentMachine, Parse({"/silent"}));
+    Program silent(silentMachine, Parse({"/silent"}));
     silent.mod.Main();
 
     // Ended inside Main: no load, no show, no caption, no box, one end.
@@ -50,7 +50,7 @@ TEST(SilentTest, EachOutcomeEndsAtOnceWithItsCode) {
     SimulatedMachine windowMachine;
     ArrangeFound(windowMachine);
     c.arrange(windowMachine);
-    SwitchedProgram window(windowMachine, Parse({}));
+    Program window(windowMachine, Parse({}));
     window.Run();
     EXPECT_EQ(window.form.exitCodes, std::vector<unsigned>{c.exitCode});
     std::vector<std::string> windowCalls = windowMachine.Calls();

@@ -1,6 +1,6 @@
 // The simulated machine's own behaviour beyond what the shared platform
 // checks cover: the arranging helpers tests rely on.
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +372,40 @@ TEST(SimulatedMachineTest, ComparesNamesAsTheFileSystemDoes) {
   };
   SimulatedMachine machine;
   for (const auto& c : cases) EXPECT_EQ(machine.CompareStringOrdinal(c.a, c.b, c.ignoreCase), c.answer) << c.a << " " << c.b;
+}
+
+// A fresh machine's PATH holds Windows' own folders, as a real one's does.
+TEST(SimulatedMachineTest, PathHoldsWindowsFoldersUnlessSet) {
+  SimulatedMachine machine;
+  EXPECT_EQ(machine.GetProgramFolders().path, "C:\\WINDOWS\\system32;C:\\WINDOWS;C:\\WINDOWS\\System32\\Wbem");
+  machine.SetPath("");
+  EXPECT_EQ(machine.GetProgramFolders().path, "");
+}
+
+// Each send is recorded with its flags and time limit; a hung window costs
+// a send without SMTO_ABORTIFHUNG its whole time limit, one with it none.
+TEST(SimulatedMachineTest, SendsToAHungWindowAreRecordedAndCostTheirTimeLimit) {
+  const struct {
+    const char* name;
+    std::uint32_t flags;
+    std::uint64_t clockAfterMs;
+  } cases[] = {
+      {"abort if hung", kSmtoAbortIfHung, 0},
+      {"no flags", 0, 700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine machine;
+    const std::uint32_t id = machine.AddRunningProgram(
+        {.imagePath = "C:\\Quarbelt\\quarbelt.exe", .answer = SimulatedMachine::CloseAnswer::Hangs});
+    const std::vector<WindowHandle> windows = machine.ListProcessWindows(id);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(machine.SendMessageTimeoutW(windows[0], kWmQueryEndSession, 0, 0, c.flags, 700).answered);
+    EXPECT_EQ(machine.ClockMs(), c.clockAfterMs);
+    ASSERT_EQ(machine.SentMessages().size(), 1u);
+    EXPECT_EQ(machine.SentMessages()[0].flags, c.flags);
+    EXPECT_EQ(machine.SentMessages()[0].timeoutMs, 700u);
+  }
 }
 
 }  // namespace

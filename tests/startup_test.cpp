@@ -8,9 +8,6 @@
 namespace tamsel::testing {
 namespace {
 
-const std::string kFirstMessage =
-    "\nSetup will attempt to uninstall previous version of Quarbelt...\n\nClick button to continue...";
-
 TEST_F(ProgramTest, MainShowsFirstMessageAndArmsButton) {
   modTamsel.Main();
   EXPECT_EQ(modTamsel.MessageText, kFirstMessage);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flow/translations.h"
@@ -33,6 +34,14 @@ inline const std::vector<Language>& TranslationTable() {
   static const std::string table = Unpack(TranslationTableBytes());
   static const std::vector<Language> languages = ReadTranslations(table);
   return languages;
+}
+
+// The table's language of tag; English when there is none.
+inline const Language& TableLanguage(std::string_view tag) {
+  for (const Language& language : TranslationTable()) {
+    if (language.tag == tag) return language;
+  }
+  return TranslationTable().front();
 }
 
 }  // namespace tamsel::testing

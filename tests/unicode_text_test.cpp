@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "switched_program.h"
+#include "program_fixture.h"
 
 namespace tamsel::testing {
 namespace {
@@ -51,45 +51,41 @@ TEST(UnicodeTextTest, TheStartGetsExactlyTheStoredCommand) {
     ArrangeFound(m);
     m.SetRawValue(EntryKey(1), "UninstallString", kRegSz, c.stored);
     m.AddFile(c.program);
-    SwitchedProgram program(m, ParseLogged({"/silent"}));
+    Program program(m, ParseLogged({"/silent"}));
     program.Run();
 
     ASSERT_EQ(m.ProcessStarts().size(), 1u);
     EXPECT_EQ(m.ProcessStarts()[0].commandLine, c.started);
-    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+    EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
     const std::string log = m.FileContent(kLogPath);
     EXPECT_NE(log.find("ST5UNST #1: UninstallString " + Quoted(c.started) + "\r\n"), std::string::npos) << log;
   }
 }
 
-// Whatever the machine's ANSI code page, a text it lacks reaches the start
-// exactly; through the code page, as the A functions passed it, it would
-// not have.
-TEST(UnicodeTextTest, TheCodePageLeavesTheTextAlone) {
+// A text that no ANSI code page holds whole (1252's Latin-1 lacks Greek
+// and CJK; 932 lacks Latin-1's accents and every character beyond U+FFFF)
+// reaches the start exactly: nothing passes through a code page.
+TEST(UnicodeTextTest, TextInAnyScriptReachesTheStartExactly) {
   const struct {
     const char* name;
-    std::uint32_t codePage;
     std::string folder;
-    std::string throughCodePage;  // what an A function would have given
   } cases[] = {
-      {"Greek under 1252", 1252, "C:\\Quarbelt Ωmega", "C:\\Quarbelt ?mega"},
-      {"CJK under 1252", 1252, "C:\\Quarbelt 软件", "C:\\Quarbelt ??"},
-      {"Latin-1 under 932", 932, "C:\\Quarbelt Español", "C:\\Quarbelt Espa?ol"},
-      {"accented Greek under 932", 932, "C:\\Quarbelt Ωμέγα", "C:\\Quarbelt Ωμ?γα"},
-      {"an emoji under 932", 932, "C:\\Quarbelt 😀", "C:\\Quarbelt ?"},
+      {"Greek", "C:\\Quarbelt Ωmega"},
+      {"CJK", "C:\\Quarbelt 软件"},
+      {"Latin-1", "C:\\Quarbelt Español"},
+      {"accented Greek", "C:\\Quarbelt Ωμέγα"},
+      {"an emoji", "C:\\Quarbelt 😀"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine m;
-    m.SetAnsiCodePage(c.codePage);
     ArrangeFound(m);
     const std::string program = c.folder + "\\uninst.exe";
     m.SetText(EntryKey(1), "UninstallString", "\"" + program + "\"");
     m.AddFile(program);
-    EXPECT_EQ(m.ThroughAnsiCodePage(c.folder), c.throughCodePage);
-    SwitchedProgram run(m, Parse({"/silent"}));
+    Program run(m, Parse({"/silent"}));
     run.Run();
-    EXPECT_EQ(run.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+    EXPECT_EQ(run.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
     ASSERT_EQ(m.ProcessStarts().size(), 1u);
     EXPECT_EQ(m.ProcessStarts()[0].commandLine, "\"" + program + "\"");
   }
@@ -108,16 +104,16 @@ TEST(UnicodeTextTest, TheDryRunAndTheWaitFindTheProgramInAnyScript) {
     m.SetProgramBehaviour(program, behaviour);
     std::vector<std::string_view> arguments{"/silent", "/check"};
     if (wait) arguments.push_back("/wait");
-    SwitchedProgram check(m, ParseLogged(arguments));
+    Program check(m, ParseLogged(arguments));
     check.Run();
-    EXPECT_EQ(check.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+    EXPECT_EQ(check.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
     EXPECT_EQ(LogLinesBeginningWith(m.FileContent(kLogPath), "program found"),
               std::vector<std::string>{"program found: " + Quoted(program)});
 
     arguments.erase(arguments.begin() + 1);
-    SwitchedProgram run(m, ParseLogged(arguments));
+    Program run(m, ParseLogged(arguments));
     run.Run();
-    EXPECT_EQ(run.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+    EXPECT_EQ(run.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
     const auto& starts = wait ? m.WatchedStarts().size() : m.ProcessStarts().size();
     EXPECT_EQ(starts, 1u);
   }
@@ -130,7 +126,7 @@ TEST(UnicodeTextTest, ALogInAnyFolderStartsWithItsMarkOnlyWhenNew) {
   ArrangeFound(m);
   m.AddFile("C:\\журнал Ωμέγα", kFileAttributeDirectory);
   for (int run = 0; run < 2; ++run) {
-    SwitchedProgram program(m, Parse({"/silent", logSwitch}));
+    Program program(m, Parse({"/silent", logSwitch}));
     program.Run();
   }
   const std::string log = m.FileContent(logPath);
@@ -148,13 +144,13 @@ TEST(UnicodeTextTest, TheTemporaryFolderIsComparedAsWindowsComparesFileNames) {
     unsigned exitCode;
   } cases[] = {
       {"same spelling", "C:\\Users\\Ωμέγα\\AppData\\Local\\Temp\\", "\\??\\C:\\Users\\Ωμέγα\\AppData\\Local\\Temp\\u.exe",
-       kExitUninstallStarted},
+       Number(ExitCode::kUninstallStarted)},
       {"Greek in other letter case", "C:\\Users\\Ωμέγα\\AppData\\Local\\Temp\\",
-       "\\??\\C:\\USERS\\ΩΜΈΓΑ\\APPDATA\\LOCAL\\TEMP\\u.exe", kExitUninstallStarted},
+       "\\??\\C:\\USERS\\ΩΜΈΓΑ\\APPDATA\\LOCAL\\TEMP\\u.exe", Number(ExitCode::kUninstallStarted)},
       {"Cyrillic in other letter case", "C:\\Users\\Мария\\Temp\\", "\\??\\c:\\users\\мария\\temp\\u.exe",
-       kExitUninstallStarted},
-      {"another user's folder", "C:\\Users\\Ωμέγα\\Temp\\", "\\??\\C:\\Users\\Ωμέγαs\\Temp\\u.exe", kExitRestartPending},
-      {"the program's own folder", "C:\\Users\\Ωμέγα\\Temp\\", "\\??\\C:\\Quarbelt Ωμέγα\\q.dll", kExitRestartPending},
+       Number(ExitCode::kUninstallStarted)},
+      {"another user's folder", "C:\\Users\\Ωμέγα\\Temp\\", "\\??\\C:\\Users\\Ωμέγαs\\Temp\\u.exe", Number(ExitCode::kRestartPending)},
+      {"the program's own folder", "C:\\Users\\Ωμέγα\\Temp\\", "\\??\\C:\\Quarbelt Ωμέγα\\q.dll", Number(ExitCode::kRestartPending)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +162,7 @@ TEST(UnicodeTextTest, TheTemporaryFolderIsComparedAsWindowsComparesFileNames) {
     behaviour.appendsAtEnd.push_back({"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
                                       "PendingFileRenameOperations", c.source + "\0\0"s});
     m.SetProgramBehaviour(kUninstaller, behaviour);
-    SwitchedProgram program(m, Parse({"/silent", "/wait"}));
+    Program program(m, Parse({"/silent", "/wait"}));
     program.Run();
     EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
   }

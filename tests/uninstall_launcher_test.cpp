@@ -16,8 +16,7 @@ class LauncherTest : public ProgramTest {
   // Runs the finder on entry 2 first, as the button does.
   bool FindAndRun() {
     EXPECT_EQ(frmTamsel.FindPreviousInstall(), "Found");
-    frmTamsel.ReadUninstallCommand();
-    return frmTamsel.RunUninstallCommand();
+    return program.RunFoundCommand().Started();
   }
   std::vector<std::string> CallsAfterFinder() const {
     const auto& calls = machine.Calls();
@@ -60,12 +59,9 @@ TEST_F(LauncherTest, StartsCommandAsStoredAndReportsWhetherItStarted) {
     m.AddFile(kShortcut);
     m.SetText(EntryKey(2), "DisplayName", "Quarbelt 2.4");
     c.arrange(m);
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    ASSERT_EQ(frm.FindPreviousInstall(), "Found");
-    frm.ReadUninstallCommand();
-    EXPECT_EQ(frm.RunUninstallCommand(), c.started);
+    Program program(m);
+    ASSERT_EQ(program.frm.FindPreviousInstall(), "Found");
+    EXPECT_EQ(program.RunFoundCommand().Started(), c.started);
     ASSERT_EQ(m.ProcessStarts().size(), 1u);
     EXPECT_EQ(m.ProcessStarts()[0].commandLine, c.commandLine);
     EXPECT_EQ(m.ProcessStarts()[0].showCommand, kSwShowNormal);
@@ -97,12 +93,9 @@ TEST_F(LauncherTest, StartedMeansCreateProcessWAnswered0) {
     m.SetText(EntryKey(1), "DisplayName", "Quarbelt 2.4");
     m.SetText(EntryKey(1), "UninstallString", kUninstaller);
     m.AnswerStartsWith(c.answer);
-    RecordingForm f;
-    ModTamsel mod(m, f);
-    FrmTamsel frm(mod, m, f);
-    ASSERT_EQ(frm.FindPreviousInstall(), "Found");
-    frm.ReadUninstallCommand();
-    EXPECT_EQ(frm.RunUninstallCommand(), c.started);
+    Program program(m);
+    ASSERT_EQ(program.frm.FindPreviousInstall(), "Found");
+    EXPECT_EQ(program.RunFoundCommand().Started(), c.started);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "switched_program.h"
+#include "program_fixture.h"
 
 namespace tamsel::testing {
 namespace {
@@ -31,35 +31,35 @@ struct WaitCase {
 
 const WaitCase kWaitCases[] = {
     {"copy removes the entry", {"/wait"}, [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry); },
-     kExitUninstallStarted, kInfiniteWait, false},
+     Number(ExitCode::kUninstallStarted), kInfiniteWait, false},
     {"copy removes the entry within the limit", {"/wait=6"},
-     [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry); }, kExitUninstallStarted, 6000, false},
-    {"cancelled", {"/wait"}, [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCancelled); }, kExitStillRegistered,
+     [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry); }, Number(ExitCode::kUninstallStarted), 6000, false},
+    {"cancelled", {"/wait"}, [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCancelled); }, Number(ExitCode::kStillRegistered),
      kInfiniteWait, true},
-    {"ends at once and leaves the entry", {"/wait=600"}, [](auto&) {}, kExitStillRegistered, 600000, true},
+    {"ends at once and leaves the entry", {"/wait=600"}, [](auto&) {}, Number(ExitCode::kStillRegistered), 600000, true},
     {"copy outlasts the limit", {"/wait=2"}, [](auto& m) { m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry); },
-     kExitWaitTimedOut, 2000, true},
+     Number(ExitCode::kWaitTimedOut), 2000, true},
     {"longest limit", {"/wait=86400"},
      [](auto& m) { m.SetProgramBehaviour(kUninstaller, {.runsMs = 86400001, .removesKeyAtEnd = EntryKey(1)}); },
-     kExitWaitTimedOut, 86400000, true},
+     Number(ExitCode::kWaitTimedOut), 86400000, true},
     {"no job: the started process alone is waited for", {"/wait"},
      [](auto& m) {
        m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry);
        m.RefuseJobsWith(kErrorAccessDenied);
      },
-     kExitStillRegistered, kInfiniteWait, true},
+     Number(ExitCode::kStillRegistered), kInfiniteWait, true},
     {"no job, the started process removes the entry", {"/wait"},
      [](auto& m) {
        m.SetProgramBehaviour(kUninstaller, {.runsMs = 4000, .removesKeyAtEnd = EntryKey(1)});
        m.RefuseJobsWith(kErrorAccessDenied);
      },
-     kExitUninstallStarted, kInfiniteWait, false},
+     Number(ExitCode::kUninstallStarted), kInfiniteWait, false},
     {"the wait fails", {"/wait"},
      [](auto& m) {
        m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry);
        m.FailWaitsWith(kErrorInvalidHandle);
      },
-     kExitWaitTimedOut, kInfiniteWait, true},
+     Number(ExitCode::kWaitTimedOut), kInfiniteWait, true},
 };
 
 TEST(WaitTest, OutcomesAfterTheWait) {
@@ -71,7 +71,7 @@ TEST(WaitTest, OutcomesAfterTheWait) {
       c.arrange(m);
       std::vector<std::string_view> arguments = c.arguments;
       if (silent) arguments.push_back("/silent");
-      SwitchedProgram program(m, Parse(arguments));
+      Program program(m, Parse(arguments));
       program.Run();
 
       EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{c.exitCode});
@@ -102,27 +102,27 @@ TEST(WaitTest, AfterEverythingEndedTheEntryDecides) {
     std::function<void(SimulatedMachine&)> arrange;  // entry 1 as it is after the wait
     unsigned exitCode;
   } cases[] = {
-      {"still Quarbelt", [](auto&) {}, kExitStillRegistered},
+      {"still Quarbelt", [](auto&) {}, Number(ExitCode::kStillRegistered)},
       {"still Quarbelt, name alone", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Quarbelt"); },
-       kExitStillRegistered},
+       Number(ExitCode::kStillRegistered)},
       {"another product now", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "Other 1.0"); },
-       kExitUninstallStarted},
+       Number(ExitCode::kUninstallStarted)},
       {"other letter case", [](auto& m) { m.SetText(EntryKey(1), "DisplayName", "quarbelt 2.4"); },
-       kExitUninstallStarted},
-      {"a number", [](auto& m) { m.SetDword(EntryKey(1), "DisplayName", 7); }, kExitUninstallStarted},
+       Number(ExitCode::kUninstallStarted)},
+      {"a number", [](auto& m) { m.SetDword(EntryKey(1), "DisplayName", 7); }, Number(ExitCode::kUninstallStarted)},
       {"DisplayName gone", [](auto& m) { m.SetValue(EntryKey(1), "DisplayName", kRegNone, ""); },
-       kExitUninstallStarted},
-      {"entry gone", [](auto& m) { m.RemoveKey(EntryKey(1)); }, kExitUninstallStarted},
+       Number(ExitCode::kUninstallStarted)},
+      {"entry gone", [](auto& m) { m.RemoveKey(EntryKey(1)); }, Number(ExitCode::kUninstallStarted)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine m;
     ArrangeFound(m);
-    SwitchedProgram program(m, Parse({"/wait", "/silent"}));
-    program.frm.FoundEntryName = "ST5UNST #1";
-    program.frm.UninstallWatch = m.StartWatched(kUninstaller.c_str(), kSwShowNormal);
+    Program program(m, Parse({"/wait", "/silent"}));
+    UninstallWait wait(m, program.mod.Log, program.mod.Switches);
+    ASSERT_EQ(wait.Start(kUninstaller).error, kErrorSuccess);
     c.arrange(m);
-    EXPECT_EQ(program.frm.WaitForUninstall(), c.exitCode);
+    EXPECT_EQ(Number(wait.Wait(FoundEntry(program.mod, "ST5UNST #1"))), c.exitCode);
     EXPECT_EQ(m.OpenWatches(), 0u);
     EXPECT_TRUE(m.OpenKeys().empty());
   }
@@ -132,13 +132,12 @@ TEST(WaitTest, WhileWaitingTheWindowSaysSoDisablesItsButtonAndLeavesTheTopmostBa
   SimulatedMachine m;
   ArrangeFound(m);
   m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry);
-  SwitchedProgram program(m, Parse({"/wait"}));
+  Program program(m, Parse({"/wait"}));
   program.Run();
 
   EXPECT_EQ(program.form.events,
             (std::vector<std::string>{"load", "caption", "show", "caption", "disable", "end"}));
-  EXPECT_EQ(program.form.captions.back(),
-            "\nWaiting for the previous version's uninstaller to finish...\n\nSetup continues when it is done.");
+  EXPECT_EQ(program.form.captions.back(), Message(TextId::kWaiting));
   EXPECT_FALSE(program.form.buttonEnabled);
   ASSERT_EQ(m.WindowPosCalls().size(), 2u);
   const auto& call = m.WindowPosCalls()[1];
@@ -168,10 +167,10 @@ TEST(WaitTest, SilentWaitTouchesNoWindow) {
   SimulatedMachine m;
   ArrangeFound(m);
   m.SetProgramBehaviour(kUninstaller, kCopyRemovesEntry);
-  SwitchedProgram program(m, Parse({"/silent", "/wait"}));
+  Program program(m, Parse({"/silent", "/wait"}));
   program.mod.Main();
   EXPECT_EQ(program.form.events, std::vector<std::string>{"end"});
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitUninstallStarted});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kUninstallStarted)});
   EXPECT_TRUE(m.WindowPosCalls().empty());
 }
 
@@ -182,17 +181,17 @@ TEST(WaitTest, StartFailureIsExit3Or11WithTheUsualMessageAndNoWait) {
     unsigned exitCode;
   } cases[] = {
       {"uninstaller missing", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", "C:\\gone\\unins.exe"); },
-       kExitProgramMissing},
-      {"folder missing", [](auto& m) { m.FailWatchedStartsWith(kErrorPathNotFound); }, kExitProgramMissing},
-      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, kExitStartFailure},
-      {"CreateProcessW refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, kExitStartFailure},
+       Number(ExitCode::kProgramMissing)},
+      {"folder missing", [](auto& m) { m.FailWatchedStartsWith(kErrorPathNotFound); }, Number(ExitCode::kProgramMissing)},
+      {"empty command", [](auto& m) { m.SetText(EntryKey(1), "UninstallString", ""); }, Number(ExitCode::kStartFailure)},
+      {"CreateProcessW refuses", [](auto& m) { m.FailWatchedStartsWith(kErrorAccessDenied); }, Number(ExitCode::kStartFailure)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedMachine m;
     ArrangeFound(m);
     c.arrange(m);
-    SwitchedProgram program(m, Parse({"/wait=30"}));
+    Program program(m, Parse({"/wait=30"}));
     program.mod.Main();
     program.frm.cmdOK_Click();
     EXPECT_TRUE(program.form.exitCodes.empty());
@@ -208,7 +207,7 @@ TEST(WaitTest, StartFailureIsExit3Or11WithTheUsualMessageAndNoWait) {
     SimulatedMachine silentMachine;
     ArrangeFound(silentMachine);
     c.arrange(silentMachine);
-    SwitchedProgram silent(silentMachine, Parse({"/wait=30", "/silent"}));
+    Program silent(silentMachine, Parse({"/wait=30", "/silent"}));
     silent.mod.Main();
     EXPECT_EQ(silent.form.events, std::vector<std::string>{"end"});
     EXPECT_EQ(silent.form.exitCodes, std::vector<unsigned>{c.exitCode});
@@ -297,7 +296,7 @@ TEST(WaitTest, AWaitThatEndsWith7ListsWhatStillRuns) {
     SimulatedMachine m;
     ArrangeFound(m);
     c.arrange(m);
-    SwitchedProgram program(m, ParseLogged(c.arguments));
+    Program program(m, ParseLogged(c.arguments));
     program.Run();
 
     const std::string log = m.FileContent(kLogPath);
@@ -319,9 +318,9 @@ TEST(WaitTest, WithoutALogNothingIsListed) {
   SimulatedMachine m;
   ArrangeFound(m);
   m.SetProgramBehaviour(kUninstaller, {.runsMs = 900000});
-  SwitchedProgram program(m, Parse({"/wait=2"}));
+  Program program(m, Parse({"/wait=2"}));
   program.Run();
-  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{kExitWaitTimedOut});
+  EXPECT_EQ(program.form.exitCodes, std::vector<unsigned>{Number(ExitCode::kWaitTimedOut)});
   EXPECT_EQ(std::count(m.Calls().begin(), m.Calls().end(), "ListWatchedProcesses"), 0);
 }
 

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
-#include "platform/recording_form.h"
-#include "platform/simulated_machine.h"
+#include "removal/restart_check.h"
+#include "testsupport/recording_form.h"
+#include "testsupport/simulated_machine.h"
 
 namespace {
 
-using tamsel::FrmTamsel;
 using tamsel::ModTamsel;
 using tamsel::RecordingForm;
 using tamsel::SimulatedMachine;
@@ -66,14 +65,14 @@ void RestartCheck(benchmark::State& state) {
 
   RecordingForm form;
   ModTamsel mod(after, form);
-  FrmTamsel frm(mod, after, form);
   unsigned exitCode = 0;
+  tamsel::RestartCheck check;
   for (auto _ : state) {
-    frm.RestartWorkBefore.Read(before);
-    exitCode = frm.CheckRestartWork();
+    check.ReadBefore(before);
+    exitCode = tamsel::Number(check.CheckAfter(after, mod.Log));
     benchmark::DoNotOptimize(exitCode);
   }
-  if (exitCode != tamsel::kExitRestartPending) state.SkipWithError("the new pairs were not found");
+  if (exitCode != tamsel::Number(tamsel::ExitCode::kRestartPending)) state.SkipWithError("the new pairs were not found");
   state.SetComplexityN(static_cast<benchmark::IterationCount>(n));
   state.counters["bytes_after"] = static_cast<double>(afterBytes.size());
 }

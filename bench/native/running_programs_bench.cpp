@@ -12,8 +12,8 @@
 
 #include "flow/frm_tamsel.h"
 #include "flow/mod_tamsel.h"
-#include "platform/recording_form.h"
-#include "platform/simulated_machine.h"
+#include "testsupport/recording_form.h"
+#include "testsupport/simulated_machine.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void Click(benchmark::State& state, std::vector<std::string_view> arguments) {
     exitCode = form.exitCodes.empty() ? 1 : form.exitCodes.back();
     benchmark::DoNotOptimize(exitCode);
   }
-  if (exitCode != tamsel::kExitUninstallStarted) state.SkipWithError("the command did not start");
+  if (exitCode != tamsel::Number(tamsel::ExitCode::kUninstallStarted)) state.SkipWithError("the command did not start");
   state.SetComplexityN(static_cast<benchmark::IterationCount>(n));
 }
 

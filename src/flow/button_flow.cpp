@@ -15,24 +15,24 @@ namespace tamsel {
 void FrmTamsel::cmdOK_Click() {
   const std::string state = mod_.ButtonState;
   if (state == kStateEnd) {
-    mod_.EndRun(ExitCodeAtEnd);
+    mod_.EndRun(exitCodeAtEnd_);
     return;
   }
   if (state == kStateContinue) {
     const FindOutcome outcome = FindPreviousInstall();
     if (outcome == kOutcomeHkeyError) {
-      ShowFailure(mod_.Text(TextId::kRegistryFailure), kExitRegistryFailure);
+      ShowFailure(mod_.Text(TextId::kRegistryFailure), ExitCode::kRegistryFailure);
       return;
     }
     if (outcome == kOutcomeNotFound) {
-      ShowFailure(mod_.Text(TextId::kNotFound), kExitNotFound);
+      ShowFailure(mod_.Text(TextId::kNotFound), ExitCode::kNotFound);
       return;
     }
     if (outcome != kOutcomeFound) return;
-    ReadUninstallCommand();
-    if (FindRunningPrograms() && !mod_.Switches.Windowless()) {
+    command_ = ReadUninstallCommand(Entry(), mod_.Log, mod_.Switches);
+    if (running_.Find(Entry(), command_.text) && !mod_.Switches.Windowless()) {
       // Nothing starts yet: the user first has a chance to save their work.
-      mod_.MessageText = RunningProgramsText(TextId::kRunning);
+      mod_.MessageText = running_.Named(mod_.Text(TextId::kRunning));
       form_.SetMessageCaption(mod_.MessageText);
       form_.EnableButton(true);
       mod_.ButtonState = kStateClose;
@@ -43,43 +43,61 @@ void FrmTamsel::cmdOK_Click() {
   }
   // Without a window they are asked at once; in it, at the click after
   // they were named.
-  if (!RunningPrograms.empty() && !CloseRunningPrograms()) {
-    ShowFailure(RunningProgramsText(TextId::kStillRunning), kExitProgramsStillRunning);
+  if (!running_.Empty() && !CloseRunningPrograms()) {
+    ShowFailure(running_.Named(mod_.Text(TextId::kStillRunning)), ExitCode::kProgramsStillRunning);
     return;
   }
   StartFoundCommand();
 }
 
-// Kept whole once: both messages about the running programs are made here.
-[[gnu::noinline]] std::string FrmTamsel::RunningProgramsText(TextId id) const {
-  return WithProgramNames(mod_.Text(id), ProgramNames(RunningPrograms));
+bool FrmTamsel::CloseRunningPrograms() {
+  const bool windowed = !mod_.Switches.Windowless();
+  if (windowed) {
+    mod_.MessageText = mod_.Text(TextId::kClosing);
+    form_.SetMessageCaption(mod_.MessageText);
+    form_.EnableButton(false);
+  }
+  const bool closed = running_.AskAndWait();
+  if (windowed) form_.EnableButton(true);
+  return closed;
 }
 
-[[gnu::noinline]] void FrmTamsel::StartFoundCommand() {
-  if (RunUninstallCommand()) {
-    // /check waits for nothing: nothing was started.
-    const unsigned exitCode =
-        mod_.Switches.wait && !mod_.Switches.check ? WaitForUninstall() : kExitUninstallStarted;
-    if (exitCode != kExitRestartPending) {
-      mod_.EndRun(exitCode);
-      return;
-    }
-    // The window waited below the uninstaller's windows with its button
-    // disabled: it comes to the front again to say why setup must not
-    // go on yet.
-    if (!mod_.Switches.Windowless()) {
-      api_.SetWindowPos(form_.Handle(), kHwndTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
-      form_.EnableButton(true);
-    }
-    ShowFailure(mod_.Text(TextId::kRestartNeeded), exitCode);
+void FrmTamsel::StartFoundCommand() {
+  UninstallWait wait(api_, mod_.Log, mod_.Switches);
+  const LaunchResult launched = RunUninstallCommand(command_, wait);
+  if (!launched.Started()) {
+    // 3, or 11 when the program is not there: the same message.
+    ShowFailure(mod_.Text(TextId::kStartFailure), launched.code);
     return;
   }
-  // 3, or 11 when the program is not there: the same message.
-  ShowFailure(mod_.Text(TextId::kStartFailure), StartFailure);
+  // /check waits for nothing: nothing was started.
+  ExitCode exitCode = ExitCode::kUninstallStarted;
+  if (mod_.Switches.wait && !mod_.Switches.check) {
+    if (!mod_.Switches.silent) {
+      // The uninstaller's own windows must come in front of this one, and
+      // the button must not be pressed while the wait goes on.
+      mod_.MessageText = std::string(mod_.Text(TextId::kWaiting));
+      form_.SetMessageCaption(mod_.MessageText);
+      form_.EnableButton(false);
+      api_.SetWindowPos(form_.Handle(), kHwndNoTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
+    }
+    exitCode = wait.Wait(Entry());
+  }
+  if (exitCode != ExitCode::kRestartPending) {
+    mod_.EndRun(exitCode);
+    return;
+  }
+  // The window waited below the uninstaller's windows with its button
+  // disabled: it comes to the front again to say why setup must not go on
+  // yet.
+  if (!mod_.Switches.Windowless()) {
+    api_.SetWindowPos(form_.Handle(), kHwndTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
+    form_.EnableButton(true);
+  }
+  ShowFailure(mod_.Text(TextId::kRestartNeeded), exitCode);
 }
 
-// Called from many places of the click: kept whole once.
-[[gnu::noinline]] void FrmTamsel::ShowFailure(std::string_view message, unsigned exitCode) {
+void FrmTamsel::ShowFailure(std::string_view message, ExitCode exitCode) {
   // Without a window there is no one to tell and no second click to wait
   // for: the program ends with the code the second click would give.
   if (mod_.Switches.Windowless()) {
@@ -89,7 +107,7 @@ void FrmTamsel::cmdOK_Click() {
   mod_.MessageText = message;
   form_.SetMessageCaption(mod_.MessageText);
   mod_.ButtonState = kStateEnd;
-  ExitCodeAtEnd = exitCode;
+  exitCodeAtEnd_ = exitCode;
 }
 
 }  // namespace tamsel

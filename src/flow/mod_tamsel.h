@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flow/exit_code.h"
 #include "flow/options.h"
 #include "flow/run_log.h"
 #include "flow/translations.h"
@@ -77,7 +78,7 @@ class ModTamsel {
   const Language& WindowLanguage() const { return *language_; }
 
   // Writes the exit code into the log, closes it and ends the program.
-  void EndRun(unsigned exitCode);
+  void EndRun(ExitCode exitCode);
 
   // Reads valueName of HKEY_LOCAL_MACHINE\keyPath; every failure gives an
   // empty value. Every key it opens is closed before it returns.

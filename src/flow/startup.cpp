@@ -30,12 +30,12 @@ void ModTamsel::Main() {
   // known to be right.
   if (!argumentsAccepted_) {
     if (!Switches.Windowless()) form_.ShowMessageBox(BadArgumentMessage(badArgument_), true);
-    form_.EndProgram(kExitBadArguments);
+    form_.EndProgram(Number(ExitCode::kBadArguments));
     return;
   }
   if (Switches.help) {
     if (!Switches.Windowless()) form_.ShowMessageBox(std::string(kUsageText), false);
-    form_.EndProgram(kExitUsageShown);
+    form_.EndProgram(Number(ExitCode::kUsageShown));
     return;
   }
   if (!Switches.logPath.empty()) {
@@ -56,7 +56,7 @@ void ModTamsel::Main() {
   form_.SetWindowTexts(Text(TextId::kTitle), Text(TextId::kButton), language_->charset,
                        language_->rightToLeft);
   if (!form_.Load()) {
-    EndRun(kExitWindowFailure);
+    EndRun(ExitCode::kWindowFailure);
     return;
   }
   if (Log.IsOpen()) {
@@ -86,12 +86,12 @@ void ModTamsel::ChooseLanguage() {
   if (Log.IsOpen()) Log.Write({"language: ", choice.reason});
 }
 
-void ModTamsel::EndRun(unsigned exitCode) {
+void ModTamsel::EndRun(ExitCode exitCode) {
   if (Log.IsOpen()) {
-    Log.WriteExitCode(exitCode);
+    Log.WriteExitCode(Number(exitCode));
     Log.Close();
   }
-  form_.EndProgram(exitCode);
+  form_.EndProgram(Number(exitCode));
 }
 
 }  // namespace tamsel

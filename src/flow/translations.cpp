@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "flow/frm_tamsel.h"
+#include "removal/uninstall_wait.h"
 
 namespace tamsel {
 namespace {

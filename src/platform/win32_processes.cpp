@@ -87,26 +87,27 @@ MessageAnswer Win32Api::SendMessageTimeoutW(WindowHandle window, std::uint32_t m
 std::vector<std::uint32_t> Win32Api::WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
                                                            std::uint32_t timeoutMs) {
   // Opened once, before the wait: an id that ends and comes back for
-  // another process is not mistaken for it.
-  HANDLE processes[kMostProcessesWaitedFor];
-  const std::size_t count = ids.size() < kMostProcessesWaitedFor ? ids.size() : kMostProcessesWaitedFor;
-  for (std::size_t i = 0; i < count; ++i) processes[i] = ::OpenProcess(SYNCHRONIZE, FALSE, ids[i]);
+  // another process is not mistaken for it. One handle is waited on at a
+  // time, so there is no limit to how many.
+  std::vector<UniqueHandle> processes(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) processes[i].Reset(::OpenProcess(SYNCHRONIZE, FALSE, ids[i]));
   const auto running = [&](std::size_t i) {
-    return i >= count || (processes[i] != nullptr && ::WaitForSingleObject(processes[i], 0) == WAIT_TIMEOUT);
+    return processes[i] && ::WaitForSingleObject(processes[i].Get(), 0) == WAIT_TIMEOUT;
   };
   bool quitSeen = false;
   WPARAM quitCode = 0;
   const DWORD start = ::GetTickCount();
   // All of them end when each one has: they are waited for one after the
   // other, each with what is left of the time.
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
     while (running(i)) {
       // Unsigned differences stay right across the tick count's wrap.
       const DWORD elapsed = ::GetTickCount() - start;
       if (elapsed >= timeoutMs) break;
       // Woken by its end, or by a message for the window.
+      HANDLE process = processes[i].Get();
       const DWORD woke =
-          ::MsgWaitForMultipleObjectsEx(1, &processes[i], timeoutMs - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+          ::MsgWaitForMultipleObjectsEx(1, &process, timeoutMs - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woke != WAIT_OBJECT_0 + 1) break;
       HandleWaitingMessages(quitSeen, quitCode);
     }
@@ -114,10 +115,7 @@ std::vector<std::uint32_t> Win32Api::WaitForProcessesToEnd(const std::vector<std
   if (quitSeen) ::PostQuitMessage(static_cast<int>(quitCode));
   std::vector<std::uint32_t> stillRunning;
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    // A temporary, as the program pushes every number (one copy of the
-    // code that grows the list).
-    if (running(i)) stillRunning.push_back(std::uint32_t{ids[i]});
-    if (i < count && processes[i] != nullptr) ::CloseHandle(processes[i]);
+    if (running(i)) stillRunning.push_back(ids[i]);
   }
   return stillRunning;
 }

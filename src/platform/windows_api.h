@@ -183,9 +183,6 @@ inline constexpr std::intptr_t kEndSessionCloseApp = 0x00000001;
 // SendMessageTimeoutW: returns at once for a window whose thread is hung.
 inline constexpr std::uint32_t kSmtoAbortIfHung = 0x0002;
 
-// MsgWaitForMultipleObjects' limit, less the place of the messages.
-inline constexpr std::size_t kMostProcessesWaitedFor = 63;
-
 struct MessageAnswer {
   // true: the window's procedure answered result. false: it did not, and
   // error says why (1400: no such window; 1460: the time ran out or the
@@ -345,9 +342,8 @@ class WindowsApi {
   // milliseconds have passed, while the calling thread's window messages
   // are handled (MsgWaitForMultipleObjects on the processes' handles: no
   // CPU is used). Answers the ids of those that still run, in their
-  // order; a process that cannot be opened (it has ended) does not. At
-  // most kMostProcessesWaitedFor are waited for; any after them are
-  // answered as still running. Ends nothing.
+  // order; a process that cannot be opened (it has ended) does not. Any
+  // number of ids: they are waited for one at a time. Ends nothing.
   virtual std::vector<std::uint32_t> WaitForProcessesToEnd(const std::vector<std::uint32_t>& ids,
                                                            std::uint32_t timeoutMs) = 0;
 

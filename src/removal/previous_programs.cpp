@@ -6,9 +6,6 @@
 namespace tamsel {
 namespace {
 
-// Each message waits at most this long for the program's answer; a hung
-// program's is not waited for at all.
-constexpr std::uint32_t kAnswerTimeoutMs = 5000;
 constexpr std::size_t kNamesLength = 40;
 constexpr std::string_view kMore = ", ...";
 constexpr std::string_view kCut = "...";
@@ -75,7 +72,7 @@ bool LiesInside(WindowsApi& api, std::string_view path, std::string_view folder)
          api.CompareStringOrdinal(path.substr(0, whole.size()), whole, true) == kCstrEqual;
 }
 
-[[gnu::noinline]] std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_view command,
+std::vector<std::string> PreviousVersionFolders(WindowsApi& api, std::string_view command,
                                                 std::string_view installLocation) {
   std::vector<std::string> found;
   const ProgramFolders folders = api.GetProgramFolders();
@@ -142,7 +139,7 @@ MessageAnswer Ask(WindowsApi& api, WindowHandle window, std::uint32_t message, s
 
 }  // namespace
 
-[[gnu::noinline]] bool AskToClose(WindowsApi& api, std::uint32_t processId) {
+bool AskToClose(WindowsApi& api, std::uint32_t processId) {
   // As at shutdown: every window is asked first; the end is told only
   // once all have agreed.
   const std::vector<WindowHandle> windows = api.ListProcessWindows(processId);

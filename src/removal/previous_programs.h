@@ -36,6 +36,10 @@ using PreviousProgram = RunningProcess;
 // error: the list's (processes is then empty).
 RunningProcesses FindPreviousPrograms(WindowsApi& api, const std::vector<std::string>& folders);
 
+// Each message that asks a program to close waits at most this long for
+// its answer; a hung program's is not waited for at all (SMTO_ABORTIFHUNG).
+inline constexpr std::uint32_t kAnswerTimeoutMs = 5000;
+
 // Asks the process to close as Windows asks at shutdown: each of its
 // top-level windows WM_QUERYENDSESSION with ENDSESSION_CLOSEAPP; when all
 // agree, each WM_ENDSESSION, then WM_CLOSE to each window still there.

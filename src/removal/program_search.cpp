@@ -87,4 +87,14 @@ ProgramSearch FindCommandProgram(WindowsApi& api, std::string_view command) {
   return search.result;
 }
 
+void LogProgramSearch(RunLog& log, const ProgramSearch& search) {
+  if (!search.named) {
+    log.Write("the command names no program");
+  } else if (!search.found.empty()) {
+    log.Write({"program found: ", Quoted(search.found)});
+  } else {
+    log.Write({"program not found, the entry is left over; looked for ", search.lookedFor});
+  }
+}
+
 }  // namespace tamsel

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "flow/run_log.h"
 #include "platform/windows_api.h"
 
 namespace tamsel {
@@ -32,5 +33,9 @@ bool NamesProgram(std::string_view command);
 // each folder of PATH, in this order; any other name as it is. A folder is
 // never the program. The first file found ends the search.
 ProgramSearch FindCommandProgram(WindowsApi& api, std::string_view command);
+
+// The search's answer in the log: the program found, or the paths looked
+// at for a left-over entry, or that the command names none.
+void LogProgramSearch(RunLog& log, const ProgramSearch& search);
 
 }  // namespace tamsel

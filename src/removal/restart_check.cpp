@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/frm_tamsel.h"
+#include "removal/restart_check.h"
 
 namespace tamsel {
 namespace {
@@ -46,39 +46,39 @@ std::string_view TemporaryFolder(WindowsApi& api, char (&buffer)[kTemporaryFolde
 
 }  // namespace
 
-unsigned FrmTamsel::CheckRestartWork() {
+ExitCode RestartCheck::CheckAfter(WindowsApi& api, RunLog& log) const {
   PendingOperations after;
-  const bool readBefore = RestartWorkBefore.Why().subject == nullptr;
-  if (!readBefore || !after.Read(api_)) {
-    const Unusable& why = readBefore ? after.Why() : RestartWorkBefore.Why();
-    mod_.Log.Write({kHead, "not checked, ", why.subject, why.problem, why.numbered ? Decimal(why.number) : "",
+  const bool readBefore = before_.Why().subject == nullptr;
+  if (!readBefore || !after.Read(api)) {
+    const Unusable& why = readBefore ? after.Why() : before_.Why();
+    log.Write({kHead, "not checked, ", why.subject, why.problem, why.numbered ? Decimal(why.number) : "",
                     why.numbered ? ")" : ""});
-    return kExitUninstallStarted;
+    return ExitCode::kUninstallStarted;
   }
-  after.MarkNewSince(RestartWorkBefore);
+  after.MarkNewSince(before_);
 
-  unsigned exitCode = kExitUninstallStarted;
+  ExitCode exitCode = ExitCode::kUninstallStarted;
   bool anyNew = false;
   char buffer[kTemporaryFolderRoom];
   std::string_view temporary;
   for (std::size_t index = 0; index < after.Count(); ++index) {
     const PendingOperation& pair = after.At(index);
     if (!pair.isNew) continue;
-    if (!anyNew) temporary = TemporaryFolder(api_, buffer);
+    if (!anyNew) temporary = TemporaryFolder(api, buffer);
     anyNew = true;
     const std::string_view source = PlainPath(pair.source);
     std::string_view target = pair.target;
     if (target.starts_with('!')) target.remove_prefix(1);
     target = PlainPath(target);
     const bool harmless =
-        LiesIn(api_, source, temporary) && (pair.target.empty() || LiesIn(api_, target, temporary));
-    if (!harmless) exitCode = kExitRestartPending;
+        LiesIn(api, source, temporary) && (pair.target.empty() || LiesIn(api, target, temporary));
+    if (!harmless) exitCode = ExitCode::kRestartPending;
     // `delete "source"` or `replace "target" with "source"`.
     const bool replace = !pair.target.empty();
-    mod_.Log.Write({harmless ? kTemporaryHead : kHead, replace ? "replace \"" : "delete \"", replace ? target : source,
+    log.Write({harmless ? kTemporaryHead : kHead, replace ? "replace \"" : "delete \"", replace ? target : source,
                     replace ? "\" with \"" : "", replace ? source : "", "\""});
   }
-  if (!anyNew) mod_.Log.Write({kHead, "nothing new"});
+  if (!anyNew) log.Write({kHead, "nothing new"});
   return exitCode;
 }
 

@@ -1,121 +1,111 @@
 // Starts the found entry's uninstall command: as WinExec did, without
-// waiting for it; with /wait, watched, so that WaitForUninstall can wait for it.
-// With /check it only looks for the command's program.
+// waiting for it; with /wait, watched, so that the wait (removal/
+// uninstall_wait) can wait for it. With /check it only looks for the
+// command's program.
 //
 // The command is, in this order: with /silent, the entry's
 // QuietUninstallString when it reads as text that is not empty; otherwise
 // its UninstallString. /uninstall-args then adds one space and its text.
+#include "removal/uninstall_launcher.h"
+
 #include <string>
 #include <string_view>
 
 #include "flow/frm_tamsel.h"
 #include "registry/uninstall_entries.h"
+#include "removal/program_search.h"
+#include "removal/uninstall_wait.h"
 
 namespace tamsel {
+namespace {
 
-// Kept whole once: each reader of the found entry calls it.
-[[gnu::noinline]] RegistryValue FrmTamsel::ReadEntryValue(std::string_view valueName, ReadStatus& status) {
-  return mod_.ReadMachineValue(std::string(kUninstallEntryPathPrefix) + FoundEntryName, std::string(valueName), status);
-}
-
-std::string FrmTamsel::ReadCommandValue(std::string_view valueName) {
+// Reads valueName of the found entry, logs the read and answers the value
+// as text ("" when it is empty or could not be read).
+std::string ReadCommandValue(const FoundEntry& entry, RunLog& log, std::string_view valueName) {
   ReadStatus status;
-  const RegistryValue value = ReadEntryValue(valueName, status);
-  mod_.Log.Write({FoundEntryName, ": ", DescribeRead(valueName, value, status)});
+  const RegistryValue value = entry.Read(valueName, status);
+  log.Write({entry.Name(), ": ", DescribeRead(valueName, value, status)});
   return value.AsText();
 }
 
-void FrmTamsel::ReadUninstallCommand() {
+// Starts the command as WinExec did, or watched with /wait. The command
+// line runs as stored: no quoting, no expansion.
+LaunchResult StartCommand(WindowsApi& api, RunLog& log, const Options& options, const UninstallCommand& command,
+                          UninstallWait& wait) {
+  LaunchResult result;
+  if (!options.wait) {
+    result.error = api.StartProgram(command.text.c_str(), kSwShowNormal);
+    if (result.error == kErrorSuccess) log.Write({"CreateProcessW \"", command.text, "\": started"});
+  } else {
+    const WatchedStart& started = wait.Start(command.text);
+    result.error = started.error;
+    if (result.error == kErrorSuccess) {
+      log.Write({"CreateProcessW \"", command.text, "\": started"});
+      if (started.wholeTree) {
+        log.Write("job: the wait covers the uninstall command and every process it starts");
+      } else {
+        log.Write({"job could not be assigned (error ", Decimal(started.jobError),
+                   "): the wait covers the started process alone"});
+      }
+    }
+  }
+  if (result.error == kErrorSuccess) return result;
+  log.Write({"CreateProcessW \"", command.text, "\" failed (error ", Decimal(result.error), "): not started"});
+  result.code = ExitCode::kStartFailure;
+  // "File not found" or "path not found" for a command that names a
+  // program: the program is not there, the entry is left over. Where it
+  // was looked for is asked only when there is a log to tell.
+  if (command.named && (result.error == kErrorFileNotFound || result.error == kErrorPathNotFound)) {
+    result.code = ExitCode::kProgramMissing;
+    if (log.IsOpen()) LogProgramSearch(log, FindCommandProgram(api, command.text));
+  }
+  return result;
+}
+
+// /check: looks for the command's program and logs what a run would do.
+LaunchResult CheckCommand(WindowsApi& api, RunLog& log, const Options& options, const UninstallCommand& command) {
+  ProgramSearch search;
+  if (command.named) search = FindCommandProgram(api, command.text);
+  LogProgramSearch(log, search);
+  if (search.found.empty()) return {command.named ? ExitCode::kProgramMissing : ExitCode::kStartFailure};
+  if (options.wait) log.Write({"check: would wait ", DescribeWaitLimit(options.waitSeconds)});
+  return {};
+}
+
+}  // namespace
+
+UninstallCommand ReadUninstallCommand(const FoundEntry& entry, RunLog& log, const Options& options) {
   // Without /silent a person is there to answer the interactive command.
-  CommandValueName = kQuietUninstallStringValue;
-  UninstallCommand.clear();
-  if (mod_.Switches.silent) UninstallCommand = ReadCommandValue(CommandValueName);
-  if (UninstallCommand.empty()) {
-    CommandValueName = kUninstallStringValue;
-    UninstallCommand = ReadCommandValue(CommandValueName);
+  UninstallCommand command{{}, kQuietUninstallStringValue};
+  if (options.silent) command.text = ReadCommandValue(entry, log, command.valueName);
+  if (command.text.empty()) {
+    command.valueName = kUninstallStringValue;
+    command.text = ReadCommandValue(entry, log, command.valueName);
   }
   // An entry whose command is blank names no program, whatever
   // /uninstall-args appends.
-  CommandNamed = NamesProgram(UninstallCommand);
-  if (!mod_.Switches.uninstallArgs.empty()) {
-    UninstallCommand += ' ';
-    UninstallCommand += mod_.Switches.uninstallArgs;
+  command.named = NamesProgram(command.text);
+  if (!options.uninstallArgs.empty()) {
+    command.text += ' ';
+    command.text += options.uninstallArgs;
   }
+  return command;
 }
 
-bool FrmTamsel::RunUninstallCommand() {
-  const std::string& command = UninstallCommand;
-  const bool appended = !mod_.Switches.uninstallArgs.empty();
-  const bool check = mod_.Switches.check;
-  mod_.Log.Write({check ? "check: would start the " : "starting the ", CommandValueName,
-                  appended ? " with /uninstall-args" : "", check ? ": " + Quoted(command) : std::string()});
+LaunchResult FrmTamsel::RunUninstallCommand(const UninstallCommand& command, UninstallWait& wait) {
+  const Options& options = mod_.Switches;
+  const bool appended = !options.uninstallArgs.empty();
+  mod_.Log.Write({options.check ? "check: would start the " : "starting the ", command.valueName,
+                  appended ? " with /uninstall-args" : "",
+                  options.check ? ": " + Quoted(command.text) : std::string()});
   // The finder left the Uninstall key open for this moment.
   api_.RegCloseKey(UninstallRootKey);
   UninstallRootKey = 0;
 
-  const bool ran = check ? CheckUninstallCommand(command, CommandNamed) : StartUninstallCommand(command, CommandNamed);
+  const LaunchResult result = options.check ? CheckCommand(api_, mod_.Log, options, command)
+                                            : StartCommand(api_, mod_.Log, options, command, wait);
   RemoveAutostartLink();
-  return ran;
-}
-
-// The command line runs as stored: no quoting, no expansion.
-bool FrmTamsel::StartUninstallCommand(const std::string& command, bool named) {
-  // CreateProcessW's error when the command did not start.
-  Status error = kErrorSuccess;
-  if (!mod_.Switches.wait) {
-    error = api_.StartProgram(command.c_str(), kSwShowNormal);
-  } else {
-    // What the uninstaller leaves for the restart is told apart from what
-    // was there before by reading it right before the start.
-    RestartWorkBefore.Read(api_);
-    UninstallWatch = api_.StartWatched(command.c_str(), kSwShowNormal);
-    error = UninstallWatch.error;
-  }
-  const bool started = error == kErrorSuccess;
-  if (!started) {
-    mod_.Log.Write({"CreateProcessW \"", command, "\" failed (error ", Decimal(error), "): not started"});
-  } else {
-    mod_.Log.Write({"CreateProcessW \"", command, "\": started"});
-    if (mod_.Switches.wait) {
-      if (UninstallWatch.wholeTree) {
-        mod_.Log.Write("job: the wait covers the uninstall command and every process it starts");
-      } else {
-        mod_.Log.Write({"job could not be assigned (error ", Decimal(UninstallWatch.jobError),
-                        "): the wait covers the started process alone"});
-      }
-    }
-  }
-  if (started) return true;
-  // "File not found" or "path not found" for a command that names a
-  // program: the program is not there, the entry is left over. Where it
-  // was looked for is asked only when there is a log to tell.
-  if (named && (error == kErrorFileNotFound || error == kErrorPathNotFound)) {
-    StartFailure = kExitProgramMissing;
-    if (mod_.Log.IsOpen()) LogProgramSearch(FindCommandProgram(api_, command));
-  }
-  return false;
-}
-
-bool FrmTamsel::CheckUninstallCommand(const std::string& command, bool named) {
-  ProgramSearch search;
-  if (named) search = FindCommandProgram(api_, command);
-  LogProgramSearch(search);
-  if (search.found.empty()) {
-    StartFailure = named ? kExitProgramMissing : kExitStartFailure;
-    return false;
-  }
-  if (mod_.Switches.wait) mod_.Log.Write({"check: would wait ", DescribeWaitLimit(mod_.Switches.waitSeconds)});
-  return true;
-}
-
-void FrmTamsel::LogProgramSearch(const ProgramSearch& search) {
-  if (!search.named) {
-    mod_.Log.Write("the command names no program");
-  } else if (!search.found.empty()) {
-    mod_.Log.Write({"program found: ", Quoted(search.found)});
-  } else {
-    mod_.Log.Write({"program not found, the entry is left over; looked for ", search.lookedFor});
-  }
+  return result;
 }
 
 }  // namespace tamsel

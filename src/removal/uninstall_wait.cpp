@@ -1,10 +1,5 @@
-// With /wait: waits until the uninstall command and everything it started
-// have ended, then looks whether the previous version is still registered.
-// Nothing is ever killed, also not when the time runs out.
-#include <string>
-#include <string_view>
+#include "removal/uninstall_wait.h"
 
-#include "flow/frm_tamsel.h"
 #include "registry/uninstall_entries.h"
 
 namespace tamsel {
@@ -28,73 +23,77 @@ std::string DescribeWaitLimit(std::uint32_t seconds) {
   return seconds == 0 ? std::string("without a time limit") : "at most " + Decimal(seconds) + " s";
 }
 
-[[gnu::noinline]] unsigned FrmTamsel::WaitForUninstall() {
-  if (!mod_.Switches.silent) {
-    // The uninstaller's own windows must come in front of this one, and
-    // the button must not be pressed while the wait goes on.
-    mod_.MessageText = std::string(mod_.Text(TextId::kWaiting));
-    form_.SetMessageCaption(mod_.MessageText);
-    form_.EnableButton(false);
-    api_.SetWindowPos(form_.Handle(), kHwndNoTopmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
-  }
+UninstallWait::~UninstallWait() {
+  if (started_.watch != 0) api_.CloseWatch(started_.watch);
+}
 
-  const std::uint32_t seconds = mod_.Switches.waitSeconds;
+const WatchedStart& UninstallWait::Start(const std::string& command) {
+  // What the uninstaller leaves for the restart is told apart from what
+  // was there before by reading it right before the start.
+  restart_.ReadBefore(api_);
+  started_ = api_.StartWatched(command.c_str(), kSwShowNormal);
+  return started_;
+}
+
+ExitCode UninstallWait::Wait(const FoundEntry& entry) {
+  const std::uint32_t seconds = options_.waitSeconds;
   const std::uint32_t timeoutMs = seconds == 0 ? kInfiniteWait : seconds * kMillisecondsPerSecond;
-  mod_.Log.Write({"waiting ", DescribeWaitLimit(seconds)});
-  const WaitResult result = api_.WaitWatched(UninstallWatch.watch, timeoutMs);
+  log_.Write({"waiting ", DescribeWaitLimit(seconds)});
+  const WaitResult result = api_.WaitWatched(started_.watch, timeoutMs);
 
-  unsigned exitCode = kExitWaitTimedOut;
+  ExitCode exitCode = ExitCode::kWaitTimedOut;
   switch (result.end) {
     case WaitEnd::AllEnded:
-      WriteWaitEnd(mod_.Log, "wait over: everything has ended", result);
-      exitCode = LogWhetherStillRegistered("after the wait, ") ? kExitStillRegistered : CheckRestartWork();
+      WriteWaitEnd(log_, "wait over: everything has ended", result);
+      exitCode = LogWhetherStillRegistered(entry, "after the wait, ") ? ExitCode::kStillRegistered
+                                                                     : restart_.CheckAfter(api_, log_);
       break;
     case WaitEnd::TimedOut:
-      WriteWaitEnd(mod_.Log, "wait over: the time ran out while something still runs", result);
+      WriteWaitEnd(log_, "wait over: the time ran out while something still runs", result);
       break;
     case WaitEnd::Failed:
       // Whether anything still runs is not known: as if the time ran out.
-      WriteWaitEnd(mod_.Log, "wait failed (error " + Decimal(result.error) + "); taken as the time running out",
+      WriteWaitEnd(log_, "wait failed (error " + Decimal(result.error) + "); taken as the time running out",
                    result);
       break;
   }
-  if (exitCode == kExitWaitTimedOut) {
+  if (exitCode == ExitCode::kWaitTimedOut) {
     LogStillRunning();
     // An entry already gone tells that the uninstall itself is over and
     // only something it started still runs.
-    LogWhetherStillRegistered("after the time ran out, ");
+    LogWhetherStillRegistered(entry, "after the time ran out, ");
   }
-  api_.CloseWatch(UninstallWatch.watch);
-  UninstallWatch = WatchedStart{};
+  api_.CloseWatch(started_.watch);
+  started_ = WatchedStart{};
   return exitCode;
 }
 
-bool FrmTamsel::LogWhetherStillRegistered(std::string_view head) {
+bool UninstallWait::LogWhetherStillRegistered(const FoundEntry& entry, std::string_view head) {
   ReadStatus status;
-  const RegistryValue displayName = ReadEntryValue(kDisplayNameValue, status);
+  const RegistryValue displayName = entry.Read(kDisplayNameValue, status);
   const bool stillThere = displayName.Head(kProductName.size()) == kProductName;
-  mod_.Log.Write({head, FoundEntryName, ": ", DescribeRead(kDisplayNameValue, displayName, status),
-                  stillThere ? ": still registered" : ": gone"});
+  log_.Write({head, entry.Name(), ": ", DescribeRead(kDisplayNameValue, displayName, status),
+              stillThere ? ": still registered" : ": gone"});
   return stillThere;
 }
 
 // For the one who reads the log of a wait that ended with 7: what it was
 // that still ran. Asked only when there is a log to tell.
-void FrmTamsel::LogStillRunning() {
-  if (!mod_.Log.IsOpen()) return;
-  const WatchedProcesses still = api_.ListWatchedProcesses(UninstallWatch.watch);
+void UninstallWait::LogStillRunning() {
+  if (!log_.IsOpen()) return;
+  const WatchedProcesses still = api_.ListWatchedProcesses(started_.watch);
   constexpr std::string_view kHead = "still running: ";
   if (still.error != kErrorSuccess) {
-    mod_.Log.Write({kHead, "not known, the list failed (error ", Decimal(still.error), ")"});
+    log_.Write({kHead, "not known, the list failed (error ", Decimal(still.error), ")"});
   } else if (still.processes.empty()) {
-    mod_.Log.Write({kHead, "nothing any more"});
+    log_.Write({kHead, "nothing any more"});
   }
   for (const WatchedProcess& process : still.processes) {
     const std::string id = Decimal(process.id);
     if (process.error == kErrorSuccess) {
-      mod_.Log.Write({kHead, "process ", id, " \"", process.imagePath, "\""});
+      log_.Write({kHead, "process ", id, " \"", process.imagePath, "\""});
     } else {
-      mod_.Log.Write({kHead, "process ", id, ", its program not known (error ", Decimal(process.error), ")"});
+      log_.Write({kHead, "process ", id, ", its program not known (error ", Decimal(process.error), ")"});
     }
   }
 }

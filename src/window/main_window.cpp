@@ -494,7 +494,7 @@ bool MainWindow::OnClose() { return cmdOk_ != nullptr && !ButtonEnabled(); }
 
 // Closed without the button, the message loop ends and with it the program.
 // (After EndProgram the process ends before the loop sees the quit.)
-void MainWindow::OnDestroy() { ::PostQuitMessage(static_cast<int>(kExitClosedOtherwise)); }
+void MainWindow::OnDestroy() { ::PostQuitMessage(static_cast<int>(Number(ExitCode::kClosedOtherwise))); }
 
 // The window is gone; nothing refers to it any more.
 void MainWindow::OnNcDestroy() {

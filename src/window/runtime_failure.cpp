@@ -35,7 +35,9 @@
 #include <cstdlib>
 #include <new>
 
-using tamsel::kExitRuntimeFailure;
+// The exit code of a failed runtime, apart from every other code the program
+// ends with (listed in the README and docs/integration.md).
+constexpr unsigned kExitRuntimeFailure = tamsel::Number(tamsel::ExitCode::kRuntimeFailure);
 
 namespace {
 

@@ -3,13 +3,11 @@
 // fail in any way the runtime would have to answer.
 #pragma once
 
+#include "flow/exit_code.h"
+
 namespace tamsel {
 
-// The exit code of a failed runtime, apart from every other code the program
-// ends with (listed in the README and docs/integration.md).
-inline constexpr unsigned kExitRuntimeFailure = 9;
-
-// lastWords is called with the exit code (9) once, just before the
+// lastWords is called with the exit code (ExitCode::kRuntimeFailure, 9) once, just before the
 // program ends that way; nullptr for nothing.
 void SetRuntimeFailureLastWords(void (*lastWords)(unsigned exitCode));
 

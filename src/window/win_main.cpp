@@ -84,7 +84,7 @@ int RunMessageLoop(HWND dialog) {
   for (;;) {
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
-    if (got == -1) return static_cast<int>(tamsel::kExitWindowFailure);
+    if (got == -1) return static_cast<int>(tamsel::Number(tamsel::ExitCode::kWindowFailure));
     if (dialog != nullptr && ::IsDialogMessageW(dialog, &message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
@@ -112,6 +112,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   // The window was closed some other way (4), or the loop failed (5): the
   // log's last line says so too.
   const int exitCode = RunMessageLoop(window.NativeHandle());
-  modTamsel.EndRun(static_cast<unsigned>(exitCode));
+  modTamsel.EndRun(static_cast<tamsel::ExitCode>(exitCode));
   return exitCode;
 }

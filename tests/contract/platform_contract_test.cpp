@@ -1143,6 +1143,18 @@ TEST_F(PlatformContract, WaitingForProcessesAnswersThoseThatStillRun) {
   EXPECT_TRUE(Api().WaitForProcessesToEnd({}, 50).empty());
 }
 
+// More ids than one wait on many handles could take (64 with the place of
+// the window's messages): the last is waited for as the first.
+TEST_F(PlatformContract, WaitingForProcessesTakesAnyNumberOfIds) {
+  const std::uint32_t own = Api().GetCurrentProcessId();
+  std::vector<std::uint32_t> ids;
+  // Ids no process has (ids are multiples of four).
+  for (std::uint32_t i = 0; i < 70; ++i) ids.push_back(0xFFFFFF01u + 4 * i);
+  EXPECT_TRUE(Api().WaitForProcessesToEnd(ids, 50).empty());
+  ids.push_back(own);
+  EXPECT_EQ(Api().WaitForProcessesToEnd(ids, 50), std::vector<std::uint32_t>{own});
+}
+
 void PrintTo(const AttributesCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "contract_machine.h"
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 
 namespace tamsel::contract {
 namespace {

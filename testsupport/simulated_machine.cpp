@@ -1,9 +1,9 @@
-#include "platform/simulated_machine.h"
+#include "testsupport/simulated_machine.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/file_name_case.h"
+#include "testsupport/file_name_case.h"
 #include "platform/utf16.h"
 
 namespace tamsel {
@@ -659,32 +659,6 @@ std::string SimulatedMachine::DumpRegistry() const {
   return text;
 }
 
-// --- The ANSI code page ----------------------------------------------------------
-
-std::string SimulatedMachine::ThroughAnsiCodePage(std::string_view text) const {
-  const auto held = [this](char32_t c) {
-    if (c < 0x80) return true;
-    if (ansiCodePage_ == 1252) return c >= 0xA0 && c <= 0xFF;
-    if (ansiCodePage_ != 932) return false;
-    return (c >= 0x3041 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x391 && c <= 0x3A9) ||
-           (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
-  };
-  const std::u16string units = Utf8ToUtf16(text);
-  std::u16string passed;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    // A pair of surrogates is one character, which no code page here holds.
-    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-                      units[i + 1] <= 0xDFFF;
-    if (pair) {
-      ++i;
-      c = 0x10000;
-    }
-    passed.push_back(held(c) ? static_cast<char16_t>(c) : u'?');
-  }
-  return Utf16ToUtf8(passed);
-}
-
 // --- Comparing names as the file system does ----------------------------------
 
 int SimulatedMachine::CompareStringOrdinal(std::string_view a, std::string_view b, bool ignoreCase) {
@@ -767,15 +741,21 @@ std::vector<WindowHandle> SimulatedMachine::ListProcessWindows(std::uint32_t pro
 
 MessageAnswer SimulatedMachine::SendMessageTimeoutW(WindowHandle window, std::uint32_t message,
                                                     std::uintptr_t wParam, std::intptr_t lParam,
-                                                    std::uint32_t /*flags*/, std::uint32_t /*timeoutMs*/) {
+                                                    std::uint32_t flags, std::uint32_t timeoutMs) {
   calls_.push_back("SendMessageTimeoutW");
   constexpr Status kErrorInvalidWindowHandle = 1400;
   constexpr Status kErrorTimeout = 1460;
   Running* process = RunningByWindow(window);
-  sentMessages_.push_back(SentMessage{process != nullptr ? process->id : 0, window, message, wParam, lParam});
+  sentMessages_.push_back(
+      SentMessage{process != nullptr ? process->id : 0, window, message, wParam, lParam, flags, timeoutMs});
   if (process == nullptr) return MessageAnswer{false, 0, kErrorInvalidWindowHandle};
   const CloseAnswer answer = process->program.answer;
-  if (answer == CloseAnswer::Hangs) return MessageAnswer{false, 0, kErrorTimeout};
+  if (answer == CloseAnswer::Hangs) {
+    // A hung window is given up on at once with SMTO_ABORTIFHUNG; without
+    // it the send waits out its time limit.
+    if ((flags & kSmtoAbortIfHung) == 0) clockMs_ += timeoutMs;
+    return MessageAnswer{false, 0, kErrorTimeout};
+  }
   const bool agrees = answer == CloseAnswer::Agrees;
   if (message == kWmQueryEndSession) {
     process->agreed = process->agreed || agrees;

@@ -197,9 +197,11 @@ class SimulatedMachine final : public WindowsApi {
   // the system folder (the Windows directory's system32) and the Windows
   // directory: the program's own folder (C:\Setup unless set), the current
   // folder (C:\Setup unless set, also where relative paths start) and the
-  // PATH variable (empty unless set).
+  // PATH variable (unless set, Windows' own folders as a fresh machine
+  // has them: kDefaultPath).
   void SetProgramFolder(std::string_view folder) { programFolder_ = folder; }
   void SetCurrentFolder(std::string_view folder) { currentFolder_ = folder; }
+  static constexpr std::string_view kDefaultPath = "C:\\WINDOWS\\system32;C:\\WINDOWS;C:\\WINDOWS\\System32\\Wbem";
   void SetPath(std::string_view path) { path_ = path; }
 
   // --- The previous version's running programs ---
@@ -229,6 +231,9 @@ class SimulatedMachine final : public WindowsApi {
     std::uint32_t message = 0;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
+    // SendMessageTimeoutW's flags and time limit.
+    std::uint32_t flags = 0;
+    std::uint32_t timeoutMs = 0;
   };
   struct ProcessWaitCall {
     std::vector<std::uint32_t> ids;
@@ -248,19 +253,6 @@ class SimulatedMachine final : public WindowsApi {
   bool ProcessRunning(std::uint32_t id) const;
   const std::vector<SentMessage>& SentMessages() const { return sentMessages_; }
   const std::vector<ProcessWaitCall>& ProcessWaits() const { return processWaits_; }
-
-  // --- The ANSI code page ---
-  // The machine's ANSI code page: 1252 unless set; 932 is the other one
-  // the tests use. No call of the interface depends on it (they all take
-  // UTF-16 at Windows' side); it is there to tell what an ANSI ("A")
-  // function would have made of a text.
-  void SetAnsiCodePage(std::uint32_t codePage) { ansiCodePage_ = codePage; }
-  std::uint32_t AnsiCodePage() const { return ansiCodePage_; }
-  // text as it comes back through the code page: each character the code
-  // page lacks becomes "?". The scripts the tests use: 1252 holds ASCII
-  // and Latin-1; 932 ASCII, the kana, the CJK ideographs, and Greek and
-  // Cyrillic letters without accents.
-  std::string ThroughAnsiCodePage(std::string_view text) const;
 
   // --- Reading back ------------------------------------------------------
   // The paths of the keys open now, one entry per open handle.
@@ -415,7 +407,7 @@ class SimulatedMachine final : public WindowsApi {
   std::optional<std::string> tempPath_ = "C:\\Users\\setup\\AppData\\Local\\Temp\\";
   std::string programFolder_ = "C:\\Setup";
   std::string currentFolder_ = "C:\\Setup";
-  std::string path_;
+  std::string path_{kDefaultPath};
   std::optional<Status> startAnswer_;
   std::vector<ProcessStart> processStarts_;
   std::map<std::string, ProgramBehaviour, CaseInsensitiveLess> behaviours_;
@@ -463,7 +455,6 @@ class SimulatedMachine final : public WindowsApi {
   std::vector<SentMessage> sentMessages_;
   std::vector<ProcessWaitCall> processWaits_;
 
-  std::uint32_t ansiCodePage_ = 1252;
 };
 
 }  // namespace tamsel

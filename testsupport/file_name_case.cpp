@@ -1,4 +1,4 @@
-#include "platform/file_name_case.h"
+#include "testsupport/file_name_case.h"
 
 namespace tamsel {
 

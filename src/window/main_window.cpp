@@ -424,7 +424,7 @@ void MainWindow::MakeFonts() {
   uiFont_ = ownedUiFont_ ? ownedUiFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   if (screen != nullptr) {
     label1Font_ = MakeTitleFont(screen, dpiY_, titleCharset_, title_, asked ? metrics.lfMessageFont.lfFaceName : L"",
-                                LineHeight(screen, uiFont_));
+                                LineHeight(screen, uiFont_), TwipsToPixels(kLabel1Twips.width, dpiX_));
     ::ReleaseDC(nullptr, screen);
   }
 }

@@ -17,13 +17,15 @@ constexpr const wchar_t* kScalableFaces[] = {L"Microsoft Sans Serif", L"Tahoma"}
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-// What a font is asked to show: text without its line breaks. The
-// direction marks stay: a font without a (blank) glyph for them would
-// draw them as boxes where the renderer does not leave them out.
+// What a font is asked to show: text without its line breaks and without
+// the marks of the bidirectional algorithm's first version (U+200E,
+// U+200F, U+202A to U+202E), which every renderer takes as formatting and
+// never draws, whatever the font has for them.
 std::u16string Drawn(const std::u16string& text) {
   std::u16string drawn;
   for (const char16_t c : text) {
-    if (c != u'\n' && c != u'\r') drawn += c;
+    const bool mark = c == u'\x200E' || c == u'\x200F' || (c >= u'\x202A' && c <= u'\x202E');
+    if (c != u'\n' && c != u'\r' && !mark) drawn += c;
   }
   return drawn;
 }
@@ -69,12 +71,33 @@ bool Accepts(const Wanted& wanted, HFONT font);
 
 // Makes base with each face of named in turn, then with each the system
 // lists for base's character set (for DEFAULT_CHARSET, every face), and
-// keeps the first that wanted accepts; null when none does.
-UniqueFont FirstAccepted(const Wanted& wanted, LOGFONTW base, std::initializer_list<const wchar_t*> named) {
-  for (const wchar_t* face : named) {
+// keeps the first that wanted accepts, or with narrowest the one of them
+// all that draws wanted's text the narrowest; null when none is accepted.
+UniqueFont ChooseFace(const Wanted& wanted, LOGFONTW base, std::initializer_list<const wchar_t*> named,
+                      bool narrowest) {
+  UniqueFont chosen;
+  LONG chosenWidth = 0;
+  // Whether the search ends with this face.
+  const auto consider = [&](const wchar_t* face) {
     ::lstrcpynW(base.lfFaceName, face, LF_FACESIZE);
     UniqueFont font(::CreateFontIndirectW(&base));
-    if (font && Accepts(wanted, font.get())) return font;
+    if (!font || !Accepts(wanted, font.get())) return false;
+    if (!narrowest) {
+      chosen = std::move(font);
+      return true;
+    }
+    const HGDIOBJ before = ::SelectObject(wanted.dc, font.get());
+    SIZE size{};
+    ::GetTextExtentPoint32W(wanted.dc, Wide(wanted.text), static_cast<int>(wanted.text.size()), &size);
+    ::SelectObject(wanted.dc, before);
+    if (!chosen || size.cx < chosenWidth) {
+      chosen = std::move(font);
+      chosenWidth = size.cx;
+    }
+    return false;
+  };
+  for (const wchar_t* face : named) {
+    if (consider(face)) return chosen;
   }
   LOGFONTW all = base;
   all.lfFaceName[0] = L'\0';
@@ -83,12 +106,9 @@ UniqueFont FirstAccepted(const Wanted& wanted, LOGFONTW base, std::initializer_l
   for (const Face& face : listed) {
     bool tried = false;
     for (const wchar_t* other : named) tried = tried || SameFace(other, face.name);
-    if (tried) continue;
-    ::lstrcpynW(base.lfFaceName, face.name, LF_FACESIZE);
-    UniqueFont font(::CreateFontIndirectW(&base));
-    if (font && Accepts(wanted, font.get())) return font;
+    if (!tried && consider(face.name)) break;
   }
-  return nullptr;
+  return chosen;
 }
 
 }  // namespace
@@ -156,20 +176,47 @@ UniqueFont MakeMessageFont(HDC dc, const LOGFONTW& messageFont, unsigned charset
   if (system && Accepts(wanted, system.get())) return system;
   LOGFONTW inScript = messageFont;
   inScript.lfCharSet = static_cast<BYTE>(charset);
-  UniqueFont found = FirstAccepted(wanted, inScript, {messageFont.lfFaceName, kScalableFaces[0], kScalableFaces[1]});
+  // The same face in the language's character set, which Windows maps to
+  // a face of the script's (a Japanese one for 128)...
+  UniqueFont found(::CreateFontIndirectW(&inScript));
+  if (found && Accepts(wanted, found.get())) return found;
+  // ... or, for a script without one of its own (Armenian, Tamil) or that
+  // the mapping misses, of the faces that have it the narrowest: the
+  // window's lines have a fixed room.
+  found = ChooseFace(wanted, inScript, {kScalableFaces[0], kScalableFaces[1]}, true);
   if (!found) return system;
   return found;
 }
 
 UniqueFont MakeTitleFont(HDC dc, int dpi, unsigned charset, const std::u16string& title, const wchar_t* messageFace,
-                         int messageLineHeight) {
-  const Wanted wanted{dc, title, ::MulDiv(kTitleTenthsOfPoint, dpi, kTenthsOfPointPerInch), messageLineHeight};
+                         int messageLineHeight, int width) {
   LOGFONTW font{};
-  font.lfHeight = -wanted.em;
-  font.lfWeight = kTitleWeight;
   font.lfCharSet = static_cast<BYTE>(charset);
-  UniqueFont found = FirstAccepted(wanted, font, {kTitleFace, kScalableFaces[0], kScalableFaces[1], messageFace});
-  if (found) return found;
+  UniqueFont best;
+  // 13.5 points, then a point less at a time while the title is too wide.
+  for (int tenths = kTitleTenthsOfPoint; tenths > 0; tenths -= 10) {
+    const Wanted wanted{dc, title, ::MulDiv(tenths, dpi, kTenthsOfPointPerInch), messageLineHeight};
+    font.lfHeight = -wanted.em;
+    // Bold; else, for a script whose only face has its glyphs in the
+    // regular style alone (a bold file of the same family without them),
+    // that face as it is.
+    UniqueFont found;
+    for (const int weight : {kTitleWeight, FW_NORMAL}) {
+      font.lfWeight = weight;
+      found = ChooseFace(wanted, font, {kTitleFace, kScalableFaces[0], kScalableFaces[1], messageFace}, false);
+      if (found) break;
+    }
+    if (!found) break;
+    best = std::move(found);
+    const HGDIOBJ before = ::SelectObject(dc, best.get());
+    SIZE size{};
+    const BOOL measured = ::GetTextExtentPoint32W(dc, Wide(title), static_cast<int>(title.size()), &size);
+    ::SelectObject(dc, before);
+    if (!measured || size.cx <= width) break;
+  }
+  if (best) return best;
+  font.lfHeight = -::MulDiv(kTitleTenthsOfPoint, dpi, kTenthsOfPointPerInch);
+  font.lfWeight = kTitleWeight;
   ::lstrcpynW(font.lfFaceName, kTitleFace, LF_FACESIZE);
   return UniqueFont(::CreateFontIndirectW(&font));
 }

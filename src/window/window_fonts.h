@@ -17,9 +17,9 @@ struct FontDeleter {
 };
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
-// Whether font has a glyph for every character of text, the direction
-// marks of a right-to-left text too (line feeds do not count). A font that
-// cannot be asked has none.
+// Whether font has a glyph for every character of text (line feeds and
+// the direction marks U+200E, U+200F and U+202A to U+202E, which no
+// renderer draws, do not count). A font that cannot be asked has none.
 bool HasEveryGlyph(HDC dc, HFONT font, const std::u16string& text);
 
 // The font as it was asked for, for the log: its face in quotes, then
@@ -31,22 +31,27 @@ std::u16string FontDescription(HFONT font);
 int LineHeight(HDC dc, HFONT font);
 
 // The message font: the system's message font (messageFont) when it has
-// every glyph of sample (the language's title and button); else the first
-// face, at its size and weight, in the language's character set, that has
-// them: the same face, "Microsoft Sans Serif", "Tahoma", then the faces the
-// system lists for the character set (for DEFAULT_CHARSET, every face).
-// Null only when no font can be made at all.
+// every glyph of sample (the language's title and button); else, at its
+// size and weight and in the language's character set, the same face when
+// that has them, else of "Microsoft Sans Serif", "Tahoma" and the faces the
+// system lists for the character set (for DEFAULT_CHARSET, every face) the
+// one with them that draws sample the narrowest. Null only when no font
+// can be made at all.
 UniqueFont MakeMessageFont(HDC dc, const LOGFONTW& messageFont, unsigned charset, const std::u16string& sample);
 
 // Label1's font, the title's: "MS Sans Serif", 13.5 point, bold, in the
 // language's character set, where it renders at that size (a scalable
 // font, or a bitmap font within an eighth of it) with every glyph of title;
+// (regular where no bold face has them)
 // else, at that size and weight, the first face that does among
 // "Microsoft Sans Serif", "Tahoma", messageFace and the faces the system
 // lists for the character set. A face is taken only when its lines are
 // taller than messageLineHeight, the message font's, so that the title
-// stands out. Without one, MS Sans Serif as Windows maps it.
+// stands out. A title wider than width (its label's, in pixels) is made
+// smaller, a point at a time, until it fits, as long as its lines stay
+// taller than the message's. Without any face, MS Sans Serif as Windows
+// maps it.
 UniqueFont MakeTitleFont(HDC dc, int dpi, unsigned charset, const std::u16string& title, const wchar_t* messageFace,
-                         int messageLineHeight);
+                         int messageLineHeight, int width);
 
 }  // namespace tamsel

@@ -46,8 +46,10 @@ add_executable(deny_key_write ${E2E_DIR}/deny_key_write.cpp)
 add_executable(desktop_ready ${E2E_DIR}/desktop_ready.cpp)
 add_executable(hold_file WIN32 ${E2E_DIR}/hold_file.cpp)
 add_executable(tray_program WIN32 ${E2E_DIR}/tray_program.cpp)
-# language_probe.exe makes its fonts with the program's own font code.
-add_executable(language_probe ${E2E_DIR}/language_probe.cpp ${CMAKE_SOURCE_DIR}/src/window/window_fonts.cpp)
+# language_probe.exe makes its fonts with the program's own font code and
+# marks right-to-left texts with its own marking.
+add_executable(language_probe ${E2E_DIR}/language_probe.cpp ${CMAKE_SOURCE_DIR}/src/window/window_fonts.cpp
+                              ${CMAKE_SOURCE_DIR}/src/flow/translations.cpp)
 target_include_directories(language_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(deny_key_write PRIVATE advapi32)
 target_link_libraries(relaunching_uninstaller PRIVATE advapi32)
@@ -116,7 +118,13 @@ set(E2E_SCENARIOS
   window_language_144dpi
   window_language_hebrew
   window_language_arabic
-  window_language_scripts
+  window_language_korean
+  window_language_tamil
+  window_language_armenian
+  window_language_ukrainian
+  window_language_turkish
+  window_language_chinese_traditional
+  window_language_inno_name
 )
 # The display language comes from LANG, which Wine follows only for a
 # locale the system has generated: scripts/setup generates the test

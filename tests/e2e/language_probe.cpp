@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/translations.h"
 #include "window/window_fonts.h"
 
 namespace {
@@ -164,7 +165,6 @@ std::size_t IndexOf(const Table& table, const std::string& name) {
 // embedding (U+202B ... U+202C), each left-to-right name between two
 // left-to-right marks (U+200E).
 constexpr wchar_t kLeftToRightMark = 0x200E;
-constexpr wchar_t kDirectionMarks[] = {0x200E, 0x202B, 0x202C};
 
 bool IsDirectionMark(wchar_t c) { return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
 
@@ -182,13 +182,14 @@ int MarkedRuns(const std::wstring& text) {
   return marks / 2;
 }
 
-// How many characters of text font has no glyph for (line feeds are not
-// drawn; the direction marks are asked for, as the program asks for
-// them); -1 when it cannot be asked.
+// How many characters of text font has no glyph for (line feeds and the
+// marks U+200E, U+200F and U+202A to U+202E are never drawn; any other
+// mark, an isolate among them, is, and counts); -1 when it cannot be asked.
 int MissingGlyphs(HDC dc, HFONT font, const std::wstring& text) {
   std::wstring drawn;
   for (const wchar_t c : text) {
-    if (c != L'\n') drawn += c;
+    const bool mark = c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E);
+    if (c != L'\n' && !mark) drawn += c;
   }
   if (drawn.empty()) return 0;
   const HGDIOBJ before = SelectObject(dc, font);
@@ -218,14 +219,21 @@ struct LanguageFonts {
 };
 
 LanguageFonts FontsFor(HDC dc, const LOGFONTW& systemMessageFont, int dpi, int charset, const std::wstring& title,
-                       const std::wstring& button) {
+                       const std::wstring& button, int titleWidth) {
   const auto u16 = [](const std::wstring& text) { return std::u16string(text.begin(), text.end()); };
   LanguageFonts fonts;
   fonts.message = tamsel::MakeMessageFont(dc, systemMessageFont, static_cast<unsigned>(charset), u16(title + button));
   if (!fonts.message) fonts.message.reset(CreateFontIndirectW(&systemMessageFont));
   fonts.title = tamsel::MakeTitleFont(dc, dpi, static_cast<unsigned>(charset), u16(title),
-                                      systemMessageFont.lfFaceName, tamsel::LineHeight(dc, fonts.message.get()));
+                                      systemMessageFont.lfFaceName, tamsel::LineHeight(dc, fonts.message.get()),
+                                      titleWidth);
   return fonts;
+}
+
+int ClientWidth(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  return client.right - client.left;
 }
 
 // As the program's log names a font.
@@ -258,7 +266,8 @@ int CompareTexts(const Table& table, const Controls& controls, const std::string
   const std::wstring title = TextOf(controls.label1);
   const std::wstring button = TextOf(controls.button);
   const LanguageFonts made =
-      FontsFor(dc, SystemMessageFont(), GetDeviceCaps(dc, LOGPIXELSY), language->charset, title, button);
+      FontsFor(dc, SystemMessageFont(), GetDeviceCaps(dc, LOGPIXELSY), language->charset, title, button,
+               ClientWidth(controls.label1));
   for (const auto& check : checks) {
     const std::size_t index = IndexOf(table, check.name);
     const std::string expected = index < language->texts.size() ? language->texts[index] : "";
@@ -295,15 +304,9 @@ std::vector<std::wstring> Lines(const std::wstring& text) {
   }
 }
 
-std::wstring WithPrograms(std::wstring text) {
-  const std::wstring placeholder = L"{programs}";
-  const auto at = text.find(placeholder);
-  if (at != std::wstring::npos) text.replace(at, placeholder.size(), Wide(kProgramsSample));
-  return text;
-}
-
-// Why text does not fit (empty: it fits).
-std::string MeasureMessage(HDC dc, const RECT& client, const std::wstring& text) {
+// Why text does not fit (empty: it fits). rightToLeft: text is marked as
+// a right-to-left window marks it, and drawn as that window draws it.
+std::string MeasureMessage(HDC dc, const RECT& client, const std::wstring& text, bool rightToLeft) {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   const auto lines = Lines(text);
@@ -318,7 +321,7 @@ std::string MeasureMessage(HDC dc, const RECT& client, const std::wstring& text)
   }
   RECT drawn = client;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
-            DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0));
   const LONG height = drawn.bottom - drawn.top;
   const LONG expected = static_cast<LONG>(lines.size()) * metrics.tmHeight;
   if (height != expected) return std::to_string(height / metrics.tmHeight) + " lines drawn, not " + std::to_string(lines.size());
@@ -354,20 +357,25 @@ int Measure(const Table& table, const Controls& controls) {
   // A button's caption keeps clear of its edges and of the focus rectangle.
   const int buttonMargin = MulDiv(4, dpi, 96);
   for (const Language& language : table.languages) {
-    std::wstring title = Wide(language.texts[IndexOf(table, "title")]);
-    std::wstring button = Wide(language.texts[IndexOf(table, "button")]);
-    // The program chooses a right-to-left language's fonts by its texts
-    // with their direction marks; which characters a font must have is
-    // all that counts.
-    if (language.rightToLeft) title.append(std::begin(kDirectionMarks), std::end(kDirectionMarks));
-    const LanguageFonts fonts = FontsFor(dc, systemMessageFont, dpi, language.charset, title, button);
+    const std::wstring title = Wide(language.texts[IndexOf(table, "title")]);
+    const std::wstring button = Wide(language.texts[IndexOf(table, "button")]);
+    const LanguageFonts fonts =
+        FontsFor(dc, systemMessageFont, dpi, language.charset, title, button, labelClient.right - labelClient.left);
     int missing = 0;
+    std::string lacking;
     for (std::size_t i = 0; i < table.names.size(); ++i) {
       const std::string& name = table.names[i];
-      const std::wstring text = WithPrograms(Wide(language.texts[i]));
+      // With the programs' names in it, and for a right-to-left language
+      // marked as the window marks it (the program's own code).
+      std::string shown = language.texts[i];
+      const auto placeholder = shown.find("{programs}");
+      if (placeholder != std::string::npos) shown.replace(placeholder, 10, kProgramsSample);
+      if (language.rightToLeft) shown = tamsel::MarkedRightToLeft(shown);
+      const std::wstring text = Wide(shown);
       HFONT font = name == "title" ? fonts.title.get() : fonts.message.get();
-      const int lacking = MissingGlyphs(dc, font, text);
-      missing += lacking < 0 ? 1 : lacking;
+      const int none = MissingGlyphs(dc, font, text);
+      missing += none < 0 ? 1 : none;
+      if (none != 0) lacking += " " + name;
       const HGDIOBJ before = SelectObject(dc, font);
       std::string why;
       if (name == "title") {
@@ -375,7 +383,7 @@ int Measure(const Table& table, const Controls& controls) {
       } else if (name == "button") {
         why = MeasureOneLine(dc, buttonClient, text, 0, buttonMargin);
       } else {
-        why = MeasureMessage(dc, messageClient, text);
+        why = MeasureMessage(dc, messageClient, text, language.rightToLeft);
       }
       SelectObject(dc, before);
       if (why.empty()) {
@@ -391,7 +399,7 @@ int Measure(const Table& table, const Controls& controls) {
     if (missing == 0) {
       std::printf("glyphs %s all\n", language.tag.c_str());
     } else {
-      std::printf("glyphs %s %d missing\n", language.tag.c_str(), missing);
+      std::printf("glyphs %s %d missing in%s\n", language.tag.c_str(), missing, lacking.c_str());
     }
   }
   ReleaseDC(nullptr, dc);

@@ -11,6 +11,7 @@ cp "$table" "$WINEPREFIX/drive_c/e2e/translations.txt"
 readonly wine_table='C:\e2e\translations.txt'
 # The program's log, for runs started with /log="$wine_log": it names the
 # fonts the window made.
+# shellcheck disable=SC2034  # for the scenarios that source this file
 readonly wine_log='C:\e2e\window.log'
 unix_log=$WINEPREFIX/drive_c/e2e/window.log
 
@@ -101,4 +102,22 @@ keep_screenshot() {
   IFS=, read -r wx wy ww wh <<<"$(e2e_field "$(grep '^window ' "$E2E_DIR/inspect.txt")" rect)"
   e2e_screenshot "$E2E_DIR/screen.png"
   convert "$E2E_DIR/screen.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage "$E2E_WORK/$1.png"
+}
+
+# script_window_scenario REQUESTED TAG [SCREENSHOT]: a whole run with
+# /lang=REQUESTED on an English system: the window in TAG, not mirrored
+# (check_script_window); Enter gives TAG's not-found message, the next
+# Enter ends with 2. SCREENSHOT: the window's picture kept as
+# SCREENSHOT.png in the e2e work folder.
+script_window_scenario() {
+  LANG=C.UTF-8 e2e_start_program_with "/lang=$1" "/log=$wine_log"
+  check_script_window "/lang=$1" "$2" 0
+  [[ -n ${3:-} ]] && keep_screenshot "$3"
+  e2e_press enter
+  sleep 2
+  check_texts "/lang=$1, after Enter" "$2" not_found
+  e2e_press enter
+  e2e_wait_exit
+  e2e_check_eq "/lang=$1: the second press ends with 2" 2 "$E2E_EXIT"
+  e2e_end
 }

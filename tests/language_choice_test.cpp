@@ -40,7 +40,8 @@ TEST(LanguageChoiceTest, ExactThenPrimaryThenEnglish) {
       {"", 5124, "zh-TW", "zh-TW (Chinese (Traditional)): the display language 5124, exactly"},  // zh-MO
       {"", 2052, "zh-CN", "zh-CN (Chinese (Simplified)): the display language 2052, exactly"},
       {"", 4100, "zh-CN", "zh-CN (Chinese (Simplified)): the display language 4100, exactly"},  // zh-SG
-      {"", 31748, "zh-CN", "zh-CN (Chinese (Simplified)): the display language 31748, by its primary language"},
+      {"", 31748, "zh-TW", "zh-TW (Chinese (Traditional)): the display language 31748, exactly"},  // zh-Hant
+      {"", 30724, "zh-CN", "zh-CN (Chinese (Simplified)): the display language 30724, by its primary language"},  // zh
       {"", 2068, "nb", "nb (Norwegian (Bokmål)): the display language 2068, exactly"},  // nn-NO
       {"", 14337, "ar", "ar (Arabic): the display language 14337, by its primary language"},  // ar-AE
       {"", 1037, "he", "he (Hebrew): the display language 1037, exactly"},

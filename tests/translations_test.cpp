@@ -81,7 +81,7 @@ TEST(TranslationsTest, TheTableHasEveryLanguageWithItsWindowsFacts) {
       {"ru", "", "1049", kCyrillic, false, "russian"},
       {"ja", "", "1041", kJapanese, false, "japanese"},
       {"zh-CN", "zh-SG,zh-Hans", "2052,4100", kSimplified, false, "chinesesimplified"},
-      {"zh-TW", "zh-HK,zh-MO,zh-Hant", "1028,3076,5124", kBig5, false, "chinesetraditional"},
+      {"zh-TW", "zh-HK,zh-MO,zh-Hant", "1028,3076,5124,31748", kBig5, false, "chinesetraditional"},
       {"ar", "", "1025", kArabic, true, "arabic"},
       {"he", "iw", "1037", kHebrew, true, "hebrew"},
       {"hy", "", "1067", kDefault, false, "armenian"},

@@ -116,6 +116,8 @@ set(E2E_SCENARIOS
   quiet_command_logged
   window_language_japanese
   window_language_144dpi
+  window_language_120dpi
+  window_language_192dpi
   window_language_hebrew
   window_language_arabic
   window_language_korean
@@ -130,8 +132,8 @@ set(E2E_SCENARIOS
 # locale the system has generated: scripts/setup generates the test
 # locales on the host; the emulated i386 userland of the 32-bit Wine has
 # C.UTF-8 alone, so the 32-bit build chooses its language by /lang there
-# (window_language_japanese).
-set(E2E_SCENARIOS_WIN64_ONLY window_language_german)
+# (window_language_japanese, window_language_hebrew and the other scripts).
+set(E2E_SCENARIOS_WIN64_ONLY window_language_german window_language_display_hebrew)
 set(E2E_SCENARIOS_WIN32_ONLY)
 if(E2E_ARCH STREQUAL "win64")
   list(APPEND E2E_SCENARIOS ${E2E_SCENARIOS_WIN64_ONLY})

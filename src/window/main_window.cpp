@@ -56,7 +56,6 @@ constexpr int kLabel1Id = 103;
 
 int TwipsToPixels(int twips, int dpi) { return ::MulDiv(twips, dpi, kTwipsPerInch); }
 
-
 // A UTF-16 text as the W functions take it (wchar_t is 16 bits on Windows).
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 

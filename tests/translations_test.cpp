@@ -253,6 +253,7 @@ TEST(TranslationsTest, TheCompactFormIsReadByTheTextsNames) {
       {"whole", twoTexts, {"de", "he"}},
       {"the last field without its NUL", twoTexts.substr(0, twoTexts.size() - 1), {"de"}},
       {"cut inside the second language's head", twoTexts.substr(0, twoTexts.find("1037")), {"de"}},
+      {"cut after the second language's wizard name", twoTexts.substr(0, twoTexts.find("Hebrew")), {"de"}},
       {"names without their end", Fields({"title", "button"}), {}},
       {"empty", "", {}},
       {"a character set that is no number",
@@ -320,6 +321,17 @@ TEST(TranslationsTest, RightToLeftTextsAreMarked) {
       {"ב&Go", line("ב" + run("&Go"))},
       {"a\nb", line(run("a")) + "\n" + line(run("b"))},
       {"Windows 10 של", line(run("Windows 10") + " של")},
+      // A run ends with its last letter or digit, the last of each range
+      // too; a tilde (an 8.3 name) is printable.
+      {"אב XYZ", line("אב " + run("XYZ"))},
+      {"אב xyz", line("אב " + run("xyz"))},
+      {"אב 2019", line("אב " + run("2019"))},
+      {"C:\\PROGRA~1\\qb.exe", line(run("C:\\PROGRA~1\\qb.exe"))},
+      // An & at the end, or before what is no letter, marks nothing.
+      {"ב&", line("ב&")},
+      {"&G", line(run("&G"))},
+      {"&G.", line(run("&G") + ".")},
+      {"&.", line("&.")},
       {"\n", "\n"},
       {"", ""},
       {"...", line("...")},

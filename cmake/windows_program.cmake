@@ -12,6 +12,7 @@ add_executable(tamsel WIN32
   src/platform/win32_watch.cpp
   src/platform/win32_processes.cpp
   src/window/main_window.cpp
+  src/window/window_fonts.cpp
   src/window/win_main.cpp
   src/window/runtime_failure.cpp
   res/tamsel.rc

@@ -4,16 +4,19 @@
     make_translations.py IN OUT [--omit TAG]...
 
 OUT is the table packed (see pack()); OUT.plain beside it, the same
-unpacked, is for the tests. The table is UTF-8 with every field ended by a NUL byte: first the texts'
-names, ended by an empty field; then per language its tag, its Windows
-language ids (decimal, joined by ","), its character set, its name and its
+unpacked, is for the tests. The table is UTF-8 with every field ended by a
+NUL byte: first the texts' names, ended by an empty field; then per
+language its tags (its own first, joined by ","), its Windows language ids
+(decimal, joined by ","), its character set, its direction ("ltr" or
+"rtl"), its name in Inno Setup's script wizard, its English name and its
 texts in the order of the names. A line break in a text is one line feed.
 --omit leaves a language out (the program carries English in its code).
 
 It refuses (exit code 1, one line per fault) a table in which a language
 lacks a text, a text has another number of lines than the English, or its
 first line, its {programs} line or its button's access key differs from what
-the English has.
+the English has; and one in which a tag, an id or a wizard name chooses two
+languages.
 """
 import os
 import re
@@ -44,7 +47,7 @@ def unescape(text, where, faults):
 
 def read(path):
     faults = []
-    languages = []  # (tag, ids, charset, name)
+    languages = []  # (tags, ids, charset, direction, wizard, name)
     texts = {}  # name -> {tag: text}
     order = []
     section = None
@@ -64,10 +67,12 @@ def read(path):
                     order.append(section)
                 continue
             if section == "languages":
-                fields = line.split(None, 3)
-                if len(fields) != 4 or not re.fullmatch(r"[0-9]+(,[0-9]+)*", fields[1]) \
-                        or not fields[2].isdigit():
-                    faults.append(f"{where}: a language is TAG IDS CHARSET NAME")
+                fields = line.split(None, 5)
+                if len(fields) != 6 or not re.fullmatch(r"[A-Za-z0-9-]+(,[A-Za-z0-9-]+)*", fields[0]) \
+                        or not re.fullmatch(r"[0-9]+(,[0-9]+)*", fields[1]) \
+                        or not fields[2].isdigit() or fields[3] not in ("ltr", "rtl") \
+                        or not re.fullmatch(r"[a-z]+", fields[4]):
+                    faults.append(f"{where}: a language is TAGS IDS CHARSET DIRECTION WIZARD NAME")
                     continue
                 languages.append(tuple(fields))
             elif section is not None:
@@ -84,7 +89,13 @@ def read(path):
 
 
 def check(languages, texts, order, faults):
-    tags = [language[0] for language in languages]
+    tags = [language[0].split(",")[0] for language in languages]
+    seen = {}
+    for language in languages:
+        for key in language[0].lower().split(",") + language[1].split(",") + [language[4]]:
+            if key in seen:
+                faults.append(f"[languages]: {key} chooses both {seen[key]} and {language[0]}")
+            seen[key] = language[0]
     if not tags or tags[0] != "en":
         faults.append("the first language must be en, the fallback")
         return
@@ -184,10 +195,11 @@ def main(argv):
             print(f"translations: {fault}", file=sys.stderr)
         return 1
     fields = list(order) + [""]
-    for tag, ids, charset, name in languages:
+    for language in languages:
+        tag = language[0].split(",")[0]
         if tag in omit:
             continue
-        fields += [tag, ids, charset, name] + [texts[key][tag] for key in order]
+        fields += list(language) + [texts[key][tag] for key in order]
     data = "".join(field + "\0" for field in fields).encode("utf-8")
     os.makedirs(os.path.dirname(os.path.abspath(target)), exist_ok=True)
     with open(target, "wb") as f:

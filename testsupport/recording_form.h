@@ -14,10 +14,12 @@ class RecordingForm final : public FormView {
  public:
   static constexpr WindowHandle kHandle = 0x4242;
 
-  void SetWindowTexts(std::string_view titleText, std::string_view buttonText, unsigned charset) override {
+  void SetWindowTexts(std::string_view titleText, std::string_view buttonText, unsigned charset,
+                      bool mirrored) override {
     title = titleText;
     button = buttonText;
     titleCharset = charset;
+    rightToLeft = mirrored;
   }
   bool Load() override {
     events.push_back("load");
@@ -57,6 +59,7 @@ class RecordingForm final : public FormView {
   std::string title;
   std::string button;
   unsigned titleCharset = 0;
+  bool rightToLeft = false;
   // Load then fails, as when the window cannot be created.
   bool loadFails = false;
   bool buttonEnabled = true;

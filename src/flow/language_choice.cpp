@@ -86,19 +86,45 @@ unsigned PrimaryId(const Language& language) {
   return LanguageId(language.ids.substr(0, comma)).value_or(0) & kPrimaryLanguageMask;
 }
 
-enum class Match { kExact, kPrimary };
+// Whether one of the language's other tags is tag.
+bool HasOtherTag(const Language& language, std::string_view tag) {
+  std::string_view others = language.otherTags;
+  while (!others.empty()) {
+    const auto comma = others.find(',');
+    if (SameTag(others.substr(0, comma), tag)) return true;
+    if (comma == std::string_view::npos) break;
+    others.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+enum class Match { kExact, kWizardName, kPrefix, kPrimary };
 
 struct Found {
   const Language* language;
   Match match;
+  // For kPrefix, how much of the tag matched.
+  std::size_t length = 0;
 };
 
+// Exact; then the tag cut short part by part from its end ("zh-Hant-HK" as
+// "zh-Hant") as one of the languages' tags; then its primary language.
 std::optional<Found> FindByTag(std::span<const Language> languages, std::string_view tag) {
-  for (const Language& language : languages) {
-    if (SameTag(language.tag, tag)) return Found{&language, Match::kExact};
+  for (std::size_t length = tag.size();;) {
+    const std::string_view prefix = tag.substr(0, length);
+    for (const Language& language : languages) {
+      if (SameTag(language.tag, prefix) || HasOtherTag(language, prefix)) {
+        return Found{&language, length == tag.size() ? Match::kExact : Match::kPrefix, length};
+      }
+    }
+    length = prefix.find_last_of("-_");
+    if (length == std::string_view::npos || length <= PrimaryPart(tag).size()) break;
   }
   for (const Language& language : languages) {
-    if (SameTag(PrimaryPart(language.tag), PrimaryPart(tag))) return Found{&language, Match::kPrimary};
+    const std::string_view primary = PrimaryPart(tag);
+    if (SameTag(PrimaryPart(language.tag), primary) || HasOtherTag(language, primary)) {
+      return Found{&language, Match::kPrimary};
+    }
   }
   return std::nullopt;
 }
@@ -139,7 +165,12 @@ LanguageChoice ChooseLanguage(std::span<const Language> languages, std::string_v
     } else if (IsTag(requested)) {
       found = FindByTag(languages, requested);
     } else {
-      understood = false;
+      // Inno Setup's script wizard names its languages by their files
+      // ("german", "brazilianportuguese"); letter case does not count.
+      for (const Language& language : languages) {
+        if (!found && SameTag(language.wizardName, requested)) found = Found{&language, Match::kWizardName};
+      }
+      understood = found.has_value();
     }
   } else {
     source = "the display language ";
@@ -150,8 +181,17 @@ LanguageChoice ChooseLanguage(std::span<const Language> languages, std::string_v
   LanguageChoice choice;
   if (found) {
     choice.language = found->language;
-    choice.reason = Named(*found->language) + ": " + source +
-                    (found->match == Match::kExact ? ", exactly" : ", by its primary language");
+    choice.reason = Named(*found->language) + ": " + source;
+    if (found->match == Match::kExact) {
+      choice.reason += ", exactly";
+    } else if (found->match == Match::kWizardName) {
+      choice.reason += ", Inno Setup's name for it";
+    } else if (found->match == Match::kPrefix) {
+      choice.reason += ", by its part ";
+      choice.reason += requested.substr(0, found->length);
+    } else {
+      choice.reason += ", by its primary language";
+    }
   } else {
     choice.language = &fallback;
     choice.reason = Named(fallback) + ": " + source +

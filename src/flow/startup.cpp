@@ -53,10 +53,15 @@ void ModTamsel::Main() {
   }
 
   // Without its window the program can neither tell nor be told anything.
-  form_.SetWindowTexts(Text(TextId::kTitle), Text(TextId::kButton), language_->charset);
+  form_.SetWindowTexts(Text(TextId::kTitle), Text(TextId::kButton), language_->charset,
+                       language_->rightToLeft);
   if (!form_.Load()) {
     EndRun(ExitCode::kWindowFailure);
     return;
+  }
+  if (Log.IsOpen()) {
+    const std::string fonts = form_.FontsInUse();
+    if (!fonts.empty()) Log.Write({"fonts: ", fonts});
   }
   MessageText = Text(TextId::kFirst);
   form_.SetMessageCaption(MessageText);

@@ -11,8 +11,11 @@ namespace {
 // is empty; the closing instruction is its last line.
 constexpr Language kEnglish{
     "en",
+    "",
     "1033",
     0,
+    false,
+    "english",
     "English",
     {
         "Quarbelt Uninstaller",
@@ -80,6 +83,46 @@ std::size_t SlotOf(std::string_view name) {
 
 const Language& English() { return kEnglish; }
 
+std::string MarkedRightToLeft(std::string_view text) {
+  constexpr std::string_view kLeftToRightMark = "\xE2\x80\x8E";          // U+200E
+  constexpr std::string_view kRightToLeftEmbedding = "\xE2\x80\xAB";     // U+202B
+  constexpr std::string_view kPopDirectionalFormat = "\xE2\x80\xAC";     // U+202C
+  const auto alphanumeric = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  const auto printable = [](char c) { return c >= ' ' && c <= '~'; };
+  std::string out;
+  std::size_t at = 0;
+  bool inLine = false;
+  while (at < text.size()) {
+    if (text[at] == '\n') {
+      if (inLine) out += kPopDirectionalFormat;
+      inLine = false;
+      out += text[at++];
+      continue;
+    }
+    if (!inLine) out += kRightToLeftEmbedding;
+    inLine = true;
+    // An access key's & before a run goes in with it, so that it still
+    // marks the run's first letter.
+    const bool accessKey = text[at] == '&' && at + 1 < text.size() && alphanumeric(text[at + 1]);
+    if (!alphanumeric(text[at]) && !accessKey) {
+      out += text[at++];
+      continue;
+    }
+    std::size_t last = at + (accessKey ? 1 : 0);
+    for (std::size_t end = last; end < text.size() && printable(text[end]); ++end) {
+      if (alphanumeric(text[end])) last = end;
+    }
+    out += kLeftToRightMark;
+    out += text.substr(at, last + 1 - at);
+    out += kLeftToRightMark;
+    at = last + 1;
+  }
+  if (inLine) out += kPopDirectionalFormat;
+  return out;
+}
+
 std::string Unpack(std::string_view packed) {
   constexpr unsigned kMatchFlag = 0x80;
   constexpr std::size_t kShortestMatch = 3;
@@ -121,16 +164,23 @@ std::vector<Language> ReadTranslations(std::string_view compact) {
   while (!reader.AtEnd()) {
     Language language;
     language.texts = kEnglish.texts;
-    const auto tag = reader.Next();
+    const auto tags = reader.Next();
     const auto ids = reader.Next();
     const auto charset = reader.Next();
+    const auto direction = reader.Next();
+    const auto wizardName = reader.Next();
     const auto name = reader.Next();
-    if (!tag || !ids || !charset || !name || tag->empty()) break;
+    if (!tags || !ids || !charset || !direction || !wizardName || !name) break;
     const std::optional<unsigned> charsetValue = Decimal(*charset);
-    if (!charsetValue) break;
-    language.tag = *tag;
+    if (!charsetValue || (*direction != "ltr" && *direction != "rtl")) break;
+    const auto comma = tags->find(',');
+    language.tag = tags->substr(0, comma);
+    if (language.tag.empty()) break;
+    if (comma != std::string_view::npos) language.otherTags = tags->substr(comma + 1);
     language.ids = *ids;
     language.charset = *charsetValue;
+    language.rightToLeft = *direction == "rtl";
+    language.wizardName = *wizardName;
     language.name = *name;
     bool complete = true;
     for (const std::size_t slot : slots) {

@@ -40,13 +40,21 @@ inline constexpr std::array<std::string_view, kTextCount> kTextNames = {
 inline constexpr std::string_view kProgramsPlaceholder = "{programs}";
 
 struct Language {
-  // The tag a setup passes with /lang= ("de", "pt-BR").
+  // The tag a setup passes with /lang= ("de", "pt-BR"), the language's own.
   std::string_view tag;
+  // More tags that choose it exactly, joined by "," ("no,nn" for nb);
+  // often none.
+  std::string_view otherTags;
   // The Windows language ids that choose it exactly, decimal, joined by ",";
   // the first one's primary language stands for the language's.
   std::string_view ids;
   // The Windows character set the title's font asks for.
   unsigned charset = 0;
+  // Written right to left (Arabic, Hebrew): the window is mirrored.
+  bool rightToLeft = false;
+  // The name Inno Setup's script wizard gives it ("german",
+  // "brazilianportuguese"), which /lang= takes too.
+  std::string_view wizardName;
   // Its English name, for the log.
   std::string_view name;
   // UTF-8; a line break is one line feed.
@@ -54,6 +62,19 @@ struct Language {
 
   std::string_view Text(TextId id) const { return texts[static_cast<std::size_t>(id)]; }
 };
+
+// A text of a window written right to left, marked for Unicode's
+// bidirectional algorithm so that every renderer shows it alike: each line
+// an embedding that reads from the right (U+202B before it, U+202C after
+// it), whatever the paragraph's own direction; and in it each run that is
+// left to right by nature (Quarbelt, Windows, HKEY_LOCAL_MACHINE, a
+// program's file name, a list of them) between two left-to-right marks
+// (U+200E), so that it stays whole and where the sentence put it. A run
+// begins and ends with an ASCII letter or digit and holds nothing but
+// printable ASCII (spaces, dots, commas and backslashes inside it); an
+// access key's & before it goes in with it, marking its first letter.
+// Empty lines stay empty.
+std::string MarkedRightToLeft(std::string_view text);
 
 // English, the language of the program's code and the fallback.
 const Language& English();

@@ -16,10 +16,16 @@ class FormView {
   FormView& operator=(const FormView&) = delete;
   virtual ~FormView() = default;
 
-  // The title's and the button's texts (UTF-8) and the title font's Windows
-  // character set, in the window's language; before Load. Without it the
-  // window is English.
-  virtual void SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset) = 0;
+  // The title's and the button's texts (UTF-8), the title font's Windows
+  // character set and whether the language is written right to left (the
+  // window is then mirrored), in the window's language; before Load.
+  // Without it the window is English.
+  virtual void SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset,
+                              bool rightToLeft) = 0;
+  // The fonts the window draws its title and its texts with, for the log;
+  // empty where there are none to tell (before Load, or without a real
+  // window).
+  virtual std::string FontsInUse() const { return {}; }
   // Creates the window without showing it; its load handler runs inside.
   // false: the window could not be created (nothing was loaded).
   virtual bool Load() = 0;

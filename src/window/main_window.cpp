@@ -1,8 +1,12 @@
 #include "window/main_window.h"
 
+#include <string_view>
+#include <vector>
+
 #include "flow/frm_tamsel.h"
 #include "flow/translations.h"
 #include "platform/utf16.h"
+#include "window/window_fonts.h"
 
 namespace tamsel {
 
@@ -39,13 +43,6 @@ constexpr wchar_t kAppIconName[] = L"APPICON";
 constexpr wchar_t kPicture1IconName[] = L"PICTURE1";
 constexpr int kPicture1IconSize = 32;
 
-// Label1's font: MS Sans Serif, 13.5 point, bold, in the character set of
-// the window's language (0 for English).
-constexpr wchar_t kLabel1FontFace[] = L"MS Sans Serif";
-constexpr int kLabel1FontTenthsOfPoint = 135;
-constexpr int kLabel1FontWeight = FW_BOLD;
-constexpr int kTenthsOfPointPerInch = 720;
-
 // Pure blue, the window's background around Frame1.
 constexpr COLORREF kFormBackColour = RGB(0, 0, 255);
 
@@ -62,18 +59,80 @@ int TwipsToPixels(int twips, int dpi) { return ::MulDiv(twips, dpi, kTwipsPerInc
 // A UTF-16 text as the W functions take it (wchar_t is 16 bits on Windows).
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-// Whether the font has a glyph for every character of text.
-bool HasEveryGlyph(HFONT font, const std::u16string& text) {
-  HDC screen = ::GetDC(nullptr);
-  if (screen == nullptr) return true;
-  const HGDIOBJ before = ::SelectObject(screen, font);
-  std::u16string glyphs(text.size(), u'\0');
-  const DWORD converted = ::GetGlyphIndicesW(screen, Wide(text), static_cast<int>(text.size()),
-                                             reinterpret_cast<WORD*>(glyphs.data()), GGI_MARK_NONEXISTING_GLYPHS);
-  ::SelectObject(screen, before);
-  ::ReleaseDC(nullptr, screen);
-  constexpr char16_t kMissingGlyph = 0xFFFF;
-  return converted == GDI_ERROR || glyphs.find(kMissingGlyph) == std::u16string::npos;
+// Whether a line's characters are drawn one beside the other, each at its
+// own advance, with nothing to shape or reorder: no script from Hebrew to
+// Mongolian (U+0590 to U+18AF, Georgian and Hangul's jamo among them, for
+// simplicity) and no direction mark.
+bool IsPlainLine(std::u16string_view line) {
+  for (const char16_t c : line) {
+    if (c >= 0x0590 && c < 0x18B0) return false;
+    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return false;
+  }
+  return true;
+}
+
+int TextWidth(HDC dc, std::u16string_view text) {
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// Draws a plain line centred in [left, right) at y, each character at the
+// advance GDI measures for it: drawn without them, a renderer that places
+// glyphs at finer advances than it measures (Wine) draws the line narrower
+// than measured, and a line centred by its measure sits left of centre.
+void DrawPlainLineCentred(HDC dc, const RECT& box, int y, std::u16string_view line) {
+  const int count = static_cast<int>(line.size());
+  std::vector<INT> ends(line.size());
+  SIZE size{};
+  ::GetTextExtentExPointW(dc, reinterpret_cast<const wchar_t*>(line.data()), count, 0, nullptr, ends.data(), &size);
+  std::vector<INT> advances(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) advances[i] = ends[i] - (i == 0 ? 0 : ends[i - 1]);
+  const int room = static_cast<int>(box.right - box.left);
+  const int x = static_cast<int>(box.left) + (size.cx < room ? (room - static_cast<int>(size.cx)) / 2 : 0);
+  ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &box, reinterpret_cast<const wchar_t*>(line.data()), static_cast<UINT>(count),
+                advances.data());
+}
+
+// Message's text, as a centred static shows it: line by line from the top,
+// each centred; a line too wide for the box breaks between words. Plain
+// lines are placed by their measure (DrawPlainLineCentred); others
+// (scripts that are shaped or reordered) are left to DrawText, in
+// right-to-left reading order for a right-to-left language.
+void DrawMessage(HDC dc, const RECT& box, std::u16string_view text, bool rightToLeft) {
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  const int room = static_cast<int>(box.right - box.left);
+  int y = static_cast<int>(box.top);
+  while (y < box.bottom) {
+    const std::size_t end = text.find(u'\n');
+    std::u16string_view line = text.substr(0, end);
+    if (rightToLeft || !IsPlainLine(line)) {
+      RECT rest{box.left, y, box.right, box.bottom};
+      const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0);
+      RECT needed = rest;
+      ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(line.data()), static_cast<int>(line.size()), &needed,
+                  format | DT_CALCRECT);
+      ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(line.data()), static_cast<int>(line.size()), &rest, format);
+      y += line.empty() ? metrics.tmHeight : static_cast<int>(needed.bottom - needed.top);
+    } else {
+      do {
+        // The longest run of whole words that fits, or one word alone.
+        std::size_t take = line.size();
+        while (TextWidth(dc, line.substr(0, take)) > room) {
+          const std::size_t space = line.substr(0, take).rfind(u' ');
+          if (space == std::u16string_view::npos || space == 0) break;
+          take = space;
+        }
+        DrawPlainLineCentred(dc, box, y, line.substr(0, take));
+        y += metrics.tmHeight;
+        line.remove_prefix(take);
+        while (!line.empty() && line.front() == u' ') line.remove_prefix(1);
+      } while (!line.empty() && y < box.bottom);
+    }
+    if (end == std::u16string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
 }
 
 // Frame1 holds the other controls, so their notifications and colour
@@ -85,6 +144,7 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+    case WM_DRAWITEM:
       return ::SendMessageW(::GetParent(frame), message, wParam, lParam);
     default:
       return ::DefWindowProcW(frame, message, wParam, lParam);
@@ -98,9 +158,19 @@ MainWindow::MainWindow(HINSTANCE instance)
       title_(Utf8ToUtf16(English().Text(TextId::kTitle))),
       button_(Utf8ToUtf16(English().Text(TextId::kButton))) {}
 
-void MainWindow::SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset) {
+// A right-to-left language's texts read from the right and keep their
+// left-to-right names whole and in place (MarkedRightToLeft), also where a
+// control does not pass its WS_EX_RTLREADING on to the drawing; the
+// caption stays as it is.
+void MainWindow::SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset,
+                                bool rightToLeft) {
+  rightToLeft_ = rightToLeft;
   title_ = Utf8ToUtf16(title);
   button_ = Utf8ToUtf16(button);
+  if (rightToLeft) {
+    title_ = Utf8ToUtf16(MarkedRightToLeft(title));
+    button_ = Utf8ToUtf16(MarkedRightToLeft(button));
+  }
   titleCharset_ = titleCharset;
 }
 
@@ -116,10 +186,20 @@ bool MainWindow::Load() {
   return true;
 }
 
+// "title "MS Sans Serif" height -18 weight 700 character set 0, message ...".
+std::string MainWindow::FontsInUse() const {
+  if (label1_ == nullptr) return {};
+  return Utf16ToUtf8(u"title " + FontDescription(label1Font_.get()) + u", message " + FontDescription(uiFont_));
+}
+
 WindowHandle MainWindow::Handle() const { return reinterpret_cast<WindowHandle>(window_); }
 
 void MainWindow::SetMessageCaption(const std::string& text) {
-  if (message_ != nullptr) ::SetWindowTextW(message_, Wide(Utf8ToUtf16(text)));
+  if (message_ == nullptr) return;
+  const std::u16string shown = Utf8ToUtf16(rightToLeft_ ? MarkedRightToLeft(text) : text);
+  ::SetWindowTextW(message_, Wide(shown));
+  // An owner-drawn static is drawn again only when asked.
+  ::InvalidateRect(message_, nullptr, TRUE);
 }
 
 void MainWindow::Show() {
@@ -205,9 +285,13 @@ bool MainWindow::CreateForm() {
 
   // Borderless popup: no caption, so it cannot be moved, and no sizing
   // border. A tool window that is not an app window has no taskbar button.
-  // Created hidden; Show makes it visible.
+  // Created hidden; Show makes it visible. A right-to-left language's
+  // window is mirrored as Windows mirrors such a program: its children
+  // inherit the layout, whose x runs from the right edge, so the places
+  // below stay as they are and the picture and title stand on the right.
+  const DWORD mirrored = rightToLeft_ ? WS_EX_LAYOUTRTL : 0;
   const HWND created = ::CreateWindowExW(
-      WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kFormClassName, kFormCaption,
+      WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT | mirrored, kFormClassName, kFormCaption,
       WS_POPUP | WS_CLIPCHILDREN, 0, 0, TwipsToPixels(kFormTwips.width, dpiX_),
       TwipsToPixels(kFormTwips.height, dpiY_), nullptr, nullptr, instance_, this);
   return created != nullptr;
@@ -215,8 +299,10 @@ bool MainWindow::CreateForm() {
 
 HWND MainWindow::AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
                             int left, int top, int width, int height, int id) {
+  // A right-to-left language's texts read from the right.
+  const DWORD reading = rightToLeft_ ? WS_EX_RTLREADING : 0;
   const HWND control = ::CreateWindowExW(
-      0, className, text, WS_CHILD | WS_VISIBLE | style, TwipsToPixels(left, dpiX_),
+      reading, className, text, WS_CHILD | WS_VISIBLE | style, TwipsToPixels(left, dpiX_),
       TwipsToPixels(top, dpiY_), TwipsToPixels(width, dpiX_), TwipsToPixels(height, dpiY_),
       parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (control != nullptr) {
@@ -246,6 +332,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CTLCOLORSTATIC:
       return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM:
+      return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_SETFOCUS:
       OnSetFocus();
       return 0;
@@ -272,23 +360,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // the window's only child, then inside it Picture1, cmdOK, Message, Label1.
 // A control that cannot be made fails the window's creation.
 bool MainWindow::OnCreate() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    ownedUiFont_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
-    // A message font made for another script (an English system's, with
-    // /lang=ja) is asked for in the language's character set, at the same
-    // size and weight, so that Windows maps it to a font with its glyphs.
-    if (ownedUiFont_ && !HasEveryGlyph(ownedUiFont_.get(), title_ + button_)) {
-      LOGFONTW inScript = metrics.lfMessageFont;
-      inScript.lfCharSet = static_cast<BYTE>(titleCharset_);
-      UniqueFont mapped(::CreateFontIndirectW(&inScript));
-      if (mapped) ownedUiFont_ = std::move(mapped);
-    }
-  }
-  uiFont_ = ownedUiFont_ ? ownedUiFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-
-  MakeLabel1Font(metrics.lfMessageFont);
+  MakeFonts();
 
   const TwipsRect& f = kFrame1Twips;
   frame1_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFrameClassName, L"",
@@ -320,7 +392,9 @@ bool MainWindow::OnCreate() {
   // Empty until the program writes its first message; the text holds bare
   // line feeds, which a static draws as line breaks.
   const TwipsRect& m = kMessageTwips;
-  message_ = AddControl(frame1_, L"STATIC", L"", SS_CENTER | SS_NOPREFIX | WS_BORDER, m.left,
+  // Drawn by the window (OnDrawItem), centred line by line as a centred
+  // static would be; the static keeps the text.
+  message_ = AddControl(frame1_, L"STATIC", L"", SS_OWNERDRAW | WS_BORDER, m.left,
                         m.top, m.width, m.height, kMessageId);
   if (message_ == nullptr) return false;
 
@@ -334,29 +408,47 @@ bool MainWindow::OnCreate() {
   return true;
 }
 
-// MS Sans Serif has the Latin, Central European and Cyrillic scripts, in
-// their character sets; it has no Japanese or Chinese, whose title then
-// takes the message font's face (which the system chose for its own
-// language), at Label1's size and weight. Asked of the font itself, so
-// that a script the system's copy of MS Sans Serif lacks is caught too.
-void MainWindow::MakeLabel1Font(const LOGFONTW& messageFont) {
-  LOGFONTW font{};
-  font.lfHeight = -::MulDiv(kLabel1FontTenthsOfPoint, dpiY_, kTenthsOfPointPerInch);
-  font.lfWeight = kLabel1FontWeight;
-  font.lfCharSet = static_cast<BYTE>(titleCharset_);
-  ::lstrcpynW(font.lfFaceName, kLabel1FontFace, LF_FACESIZE);
-  label1Font_.reset(::CreateFontIndirectW(&font));
-  if (!label1Font_ || HasEveryGlyph(label1Font_.get(), title_)) return;
-  ::lstrcpynW(font.lfFaceName, messageFont.lfFaceName, LF_FACESIZE);
-  font.lfCharSet = DEFAULT_CHARSET;
-  UniqueFont messageFace(::CreateFontIndirectW(&font));
-  if (messageFace) label1Font_ = std::move(messageFace);
+// The message font is the system's, or one at its size with the
+// language's glyphs; the title's is MS Sans Serif where that renders at its
+// size with the title's glyphs, else one of the same look that does, and
+// taller than the message's lines.
+void MainWindow::MakeFonts() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  const bool asked = ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != FALSE;
+  HDC screen = ::GetDC(nullptr);
+  if (asked && screen != nullptr) {
+    ownedUiFont_ = MakeMessageFont(screen, metrics.lfMessageFont, titleCharset_, title_ + button_);
+  }
+  uiFont_ = ownedUiFont_ ? ownedUiFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  if (screen != nullptr) {
+    label1Font_ = MakeTitleFont(screen, dpiY_, titleCharset_, title_, asked ? metrics.lfMessageFont.lfFaceName : L"",
+                                LineHeight(screen, uiFont_), TwipsToPixels(kLabel1Twips.width, dpiX_));
+    ::ReleaseDC(nullptr, screen);
+  }
 }
 
 // The button's click is the program's one event after start-up. Escape and
 // other commands do nothing.
 void MainWindow::OnCommand(int id, int code) {
   if (id == kCmdOkId && code == BN_CLICKED && frm_ != nullptr) frm_->cmdOK_Click();
+}
+
+// Message: the window colour, its text in the window-text colour and its
+// own font, centred line by line (DrawMessage).
+bool MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.hwndItem != message_ || message_ == nullptr) return false;
+  ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_WINDOW));
+  const int length = ::GetWindowTextLengthW(message_);
+  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(message_, reinterpret_cast<wchar_t*>(text.data()), length + 1)));
+  const HGDIOBJ before = ::SelectObject(item.hDC, uiFont_);
+  ::SetTextColor(item.hDC, ::GetSysColor(COLOR_WINDOWTEXT));
+  ::SetBkMode(item.hDC, TRANSPARENT);
+  DrawMessage(item.hDC, item.rcItem, text, rightToLeft_);
+  ::SelectObject(item.hDC, before);
+  return true;
 }
 
 // Message is window-coloured; the other statics (Label1, Picture1) show the

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/form_view.h"
+#include "window/window_fonts.h"
 
 namespace tamsel {
 
@@ -25,8 +26,10 @@ class MainWindow final : public FormView {
   // two are joined after both are built and before Load.
   void Attach(FrmTamsel& frm);
 
-  void SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset) override;
+  void SetWindowTexts(std::string_view title, std::string_view button, unsigned titleCharset,
+                      bool rightToLeft) override;
   bool Load() override;
+  std::string FontsInUse() const override;
   WindowHandle Handle() const override;
   void SetMessageCaption(const std::string& text) override;
   void Show() override;
@@ -38,10 +41,6 @@ class MainWindow final : public FormView {
   HWND NativeHandle() const { return window_; }
 
  private:
-  struct FontDeleter {
-    void operator()(HFONT font) const { ::DeleteObject(font); }
-  };
-  using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
   struct IconDeleter {
     void operator()(HICON icon) const { ::DestroyIcon(icon); }
   };
@@ -54,13 +53,13 @@ class MainWindow final : public FormView {
   bool CreateForm();
   HWND AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
                   int left, int top, int width, int height, int id);
-  // Label1's font: its own face where that has every glyph of the title,
-  // else the message font's face at the same size and weight.
-  void MakeLabel1Font(const LOGFONTW& messageFont);
+  // The window's two fonts, for the language's script (window_fonts.h).
+  void MakeFonts();
 
   bool OnCreate();
   void OnCommand(int id, int code);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
+  bool OnDrawItem(const DRAWITEMSTRUCT& item);
   void OnSetFocus();
   bool OnSysCommand(WPARAM command);
   bool OnClose();
@@ -85,6 +84,9 @@ class MainWindow final : public FormView {
   std::u16string title_;
   std::u16string button_;
   unsigned titleCharset_ = ANSI_CHARSET;
+  // The language is written right to left: the window is mirrored and its
+  // texts read from the right.
+  bool rightToLeft_ = false;
   UniqueIcon picture_;
 };
 

@@ -47,7 +47,11 @@ add_executable(desktop_ready ${E2E_DIR}/desktop_ready.cpp)
 add_executable(hold_file WIN32 ${E2E_DIR}/hold_file.cpp)
 add_executable(tray_program WIN32 ${E2E_DIR}/tray_program.cpp)
 add_executable(lingering_helper WIN32 ${E2E_DIR}/lingering_helper.cpp)
-add_executable(language_probe ${E2E_DIR}/language_probe.cpp)
+# language_probe.exe makes its fonts with the program's own font code and
+# marks right-to-left texts with its own marking.
+add_executable(language_probe ${E2E_DIR}/language_probe.cpp ${CMAKE_SOURCE_DIR}/src/window/window_fonts.cpp
+                              ${CMAKE_SOURCE_DIR}/src/flow/translations.cpp)
+target_include_directories(language_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(deny_key_write PRIVATE advapi32)
 target_link_libraries(relaunching_uninstaller PRIVATE advapi32)
 target_link_libraries(language_probe PRIVATE gdi32 user32)
@@ -113,13 +117,24 @@ set(E2E_SCENARIOS
   quiet_command_logged
   window_language_japanese
   window_language_144dpi
+  window_language_120dpi
+  window_language_192dpi
+  window_language_hebrew
+  window_language_arabic
+  window_language_korean
+  window_language_tamil
+  window_language_armenian
+  window_language_ukrainian
+  window_language_turkish
+  window_language_chinese_traditional
+  window_language_inno_name
 )
 # The display language comes from LANG, which Wine follows only for a
 # locale the system has generated: scripts/setup generates the test
 # locales on the host; the emulated i386 userland of the 32-bit Wine has
 # C.UTF-8 alone, so the 32-bit build chooses its language by /lang there
-# (window_language_japanese).
-set(E2E_SCENARIOS_WIN64_ONLY window_language_german)
+# (window_language_japanese, window_language_hebrew and the other scripts).
+set(E2E_SCENARIOS_WIN64_ONLY window_language_german window_language_display_hebrew)
 set(E2E_SCENARIOS_WIN32_ONLY)
 if(E2E_ARCH STREQUAL "win64")
   list(APPEND E2E_SCENARIOS ${E2E_SCENARIOS_WIN64_ONLY})

@@ -5,7 +5,8 @@
 #
 # A fresh prefix (wineboot -i) of the build's Wine: 64-bit under the host's
 # wine64, or with E2E_ARCH=win32 32-bit under the emulated Wine of
-# scripts/i386-wine. Wine's own fonts in its Fonts folder,
+# scripts/i386-wine. Wine's own fonts and those of the window's scripts in
+# its Fonts folder,
 # and the X11 driver told to leave window management alone (Managed=N), so
 # a borderless window stays exactly as the program made it.
 #
@@ -47,6 +48,18 @@ trap 'status=$?; if ((status != 0)); then "${wineserver[@]}" -k </dev/null >/dev
 
 mkdir -p "$building/drive_c/windows/Fonts"
 cp /usr/share/wine/fonts/* "$building/drive_c/windows/Fonts/"
+# The fonts a Windows of the window's other languages has for their
+# scripts (scripts/setup installs them), in the prefix's own Fonts folder,
+# so that both Wines see them: the emulated 32-bit one sees no host font.
+script_fonts=(
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  /usr/share/fonts/truetype/baekmuk/dotum.ttf
+  /usr/share/fonts/truetype/freefont/FreeSerif.ttf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+)
+for font in "${script_fonts[@]}"; do
+  [[ -f $font ]] || { echo "no $font: run scripts/setup"; exit 1; }
+  cp "$font" "$building/drive_c/windows/Fonts/"
+done
 
 "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >>"$building.log" 2>&1 ||
   { cat "$building.log"; exit 1; }

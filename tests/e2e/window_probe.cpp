@@ -7,8 +7,12 @@
 //   window hwnd=0x.. style=0x.. exstyle=0x.. popup=1 caption=0 thickframe=0
 //          sysmenu=0 topmost=1 toolwindow=1 appwindow=0 visible=1 enabled=1
 //          rect=x,y,w,h client=w,h text="..." class="TamselForm" answers=1
+//          mirrored=0
 //   child depth=1 hwnd=0x.. parent=0x.. class="Button" id=1 style=0x..
 //          visible=1 focus=1 rect=x,y,w,h text="..." textlen=9 enabled=1
+//          exstyle=0x.. mirrored=0 rtlreading=0
+// mirrored=1: the window's layout is right to left (WS_EX_LAYOUTRTL);
+// rtlreading=1: its text reads from the right (WS_EX_RTLREADING).
 // answers=1: the window's thread answered a WM_NULL sent to it within two
 // seconds (its messages are being handled).
 // Rectangles are in screen pixels. A text is quoted with C escapes: \n, \r,
@@ -96,12 +100,14 @@ BOOL CALLBACK PrintChild(HWND hwnd, LPARAM param) {
   RECT rect{};
   GetWindowRect(hwnd, &rect);
   const std::string text = TextOf(hwnd);
-  std::printf("child depth=%d hwnd=%p parent=%p class=%s id=%d style=0x%08lX visible=%d focus=%d rect=%s text=%s textlen=%zu enabled=%d\n",
+  const auto exStyle = static_cast<unsigned long>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
+  std::printf("child depth=%d hwnd=%p parent=%p class=%s id=%d style=0x%08lX visible=%d focus=%d rect=%s text=%s textlen=%zu enabled=%d exstyle=0x%08lX mirrored=%d rtlreading=%d\n",
               walk->depth, static_cast<void*>(hwnd), static_cast<void*>(walk->parent),
               Escaped(className).c_str(), GetDlgCtrlID(hwnd),
               static_cast<unsigned long>(GetWindowLongPtrA(hwnd, GWL_STYLE)), IsWindowVisible(hwnd) ? 1 : 0,
               hwnd == walk->focus ? 1 : 0, RectText(rect).c_str(), Escaped(text).c_str(), text.size(),
-              IsWindowEnabled(hwnd) ? 1 : 0);
+              IsWindowEnabled(hwnd) ? 1 : 0, exStyle, (exStyle & WS_EX_LAYOUTRTL) ? 1 : 0,
+              (exStyle & WS_EX_RTLREADING) ? 1 : 0);
   PrintChildren(hwnd, walk->depth + 1, walk->focus);
   return TRUE;
 }
@@ -159,13 +165,13 @@ int main(int argc, char** argv) {
   std::printf(
       "window hwnd=%p style=0x%08lX exstyle=0x%08lX popup=%d caption=%d thickframe=%d sysmenu=%d "
       "topmost=%d toolwindow=%d appwindow=%d visible=%d enabled=%d rect=%s client=%ld,%ld text=%s "
-      "class=%s answers=%d\n",
+      "class=%s answers=%d mirrored=%d\n",
       static_cast<void*>(window), style, exStyle, (style & WS_POPUP) ? 1 : 0,
       (style & WS_CAPTION) ? 1 : 0, (style & WS_THICKFRAME) ? 1 : 0, (style & WS_SYSMENU) ? 1 : 0,
       (exStyle & WS_EX_TOPMOST) ? 1 : 0, (exStyle & WS_EX_TOOLWINDOW) ? 1 : 0, (exStyle & WS_EX_APPWINDOW) ? 1 : 0,
       IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0, RectText(rect).c_str(), client.right - client.left,
       client.bottom - client.top, Escaped(TextOf(window)).c_str(), Escaped(className).c_str(),
-      answers ? 1 : 0);
+      answers ? 1 : 0, (exStyle & WS_EX_LAYOUTRTL) ? 1 : 0);
   PrintChildren(window, 1, FocusOf(window));
   return 0;
 }

@@ -1004,6 +1004,10 @@ readonly E2E_LOG_STAMP='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[
 # their stamps and their CRs; a line without a stamp stays as it is.
 e2e_log_texts() { sed 's/^\xEF\xBB\xBF//' "$1" | tr -d '\r' | sed -E "s/^$E2E_LOG_STAMP//"; }
 
+# e2e_log_has LOG_FILE PATTERN: answers 0 when one of the log's lines,
+# without its stamp, matches the extended regular expression PATTERN.
+e2e_log_has() { e2e_log_texts "$1" | grep -qE -- "$2"; }
+
 # e2e_remove_logged: runs tamsel /silent /wait=120 with its log in
 # C:\e2e\tamsel.log (E2E_LOG_FILE on this machine) and waits for its end.
 # Afterwards E2E_EXIT is its exit code, E2E_LEFT_AT_EXIT the previous

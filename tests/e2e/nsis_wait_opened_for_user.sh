@@ -36,18 +36,18 @@ for entry in "${variants[@]}"; do
   e2e_print_file "$variant: tamsel's log" "$log_file"
   opened="opened for the user: ${program//./\\.} \\(id [0-9]+\\), a window, outside the previous version's folders"
   e2e_check "$variant: the log names $program and why it was not waited for" \
-    grep -qE "^.{24}$opened"$'\r'"?\$" "$log_file"
+    e2e_log_has "$log_file" "^$opened\$"
   e2e_check "$variant: the log says the uninstall has ended" \
     grep -qF "wait over: the uninstall has ended; only what it opened for the user still runs" "$log_file"
   e2e_check_eq "$variant: nothing was still running at the end" "" \
-    "$(tr -d '\r' <"$log_file" | sed -n 's/^.\{24\}still running: //p')"
+    "$(e2e_log_texts "$log_file" | sed -n 's/^still running: //p')"
 
   # The guide's setup, as a setup author ships it.
   e2e_install_old "-$variant"
   e2e_run_setup quarbelt-3.0.exe /S
   e2e_check_eq "$variant: the guide's setup ends with 0" 0 "$E2E_SETUP_EXIT"
   e2e_check_eq "$variant: its tamsel ended with 0" 0 \
-    "$(tr -d '\r' <"$(guide_log)" | sed -n 's/^.\{24\}exit code //p' | tail -n 1)"
+    "$(e2e_log_texts "$(guide_log)" | sed -n 's/^exit code //p' | tail -n 1)"
   e2e_check_not "$variant: the old entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
   e2e_check "$variant: the new version is registered" new_entry_exists
   e2e_check_eq "$variant: the new program is installed" "Quarbelt 3.0 (stands in for the program)" \

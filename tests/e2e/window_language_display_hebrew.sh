@@ -8,5 +8,5 @@ LANG=he_IL.UTF-8 e2e_start_program_with "/log=$wine_log"
 check_script_window "Hebrew display language" he 1
 e2e_check_eq "Hebrew display language: the log says why" \
   "language: he (Hebrew): the display language 1037, exactly" \
-  "$(tr -d '\r' <"$unix_log" | sed -n 's/^.\{24\}\(language: .*\)$/\1/p' | tail -n 1)"
+  "$(e2e_log_texts "$unix_log" | sed -n 's/^\(language: .*\)$/\1/p' | tail -n 1)"
 e2e_end

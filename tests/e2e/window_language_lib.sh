@@ -73,7 +73,7 @@ check_script_window() {
   message=$(e2e_field "$heights" message)
   e2e_check "$1: the title's lines ($title px) are taller than the message's ($message px)" \
     test "${title:-0}" -gt "${message:-0}"
-  logged=$(tr -d '\r' <"$unix_log" 2>/dev/null | sed -n 's/^.\{24\}\(fonts: .*\)$/\1/p' | tail -n 1)
+  logged=$(e2e_log_texts "$unix_log" 2>/dev/null | sed -n 's/^\(fonts: .*\)$/\1/p' | tail -n 1)
   e2e_check_eq "$1: the window's fonts (its log) are those the probe measures with" \
     "$(grep -m1 '^fonts: ' <<<"$report")" "$logged"
   e2e_inspect >/dev/null

@@ -924,6 +924,18 @@ e2e_old_files_missing() { _e2e_old_files missing; }
 # E2E_QUARBELT_DIR), empty when there is none.
 e2e_quarbelt_file() { cat "$(e2e_unix_path "$E2E_QUARBELT_DIR\\$1")" 2>/dev/null; }
 
+# The log the guide's examples give tamsel, in the Temp folder of the user
+# the setup ran as; e2e_guide_exit_code: the exit code its last line names.
+e2e_guide_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }
+e2e_guide_exit_code() { e2e_log_texts "$(e2e_guide_log)" | tail -n 1 | sed -n 's/^exit code \([0-9][0-9]*\)$/\1/p'; }
+
+# The new version's entry, as the guide's NSIS example registers it;
+# e2e_nsis_new_installed: the example's setup registered it.
+readonly E2E_NSIS_NEW_KEY="HKLM\\$E2E_UNINSTALL_KEY\\Quarbelt"
+e2e_nsis_new_installed() {
+  e2e_wine reg query "$E2E_NSIS_NEW_KEY" /v DisplayName 2>/dev/null | tr -d '\r' | grep -q 'Quarbelt 3\.0$'
+}
+
 # e2e_uninstaller_copies: the copies in %TEMP% that NSIS uninstallers
 # started (each in a folder ~nsuN.tmp of the user's Temp folder).
 e2e_uninstaller_copies() {

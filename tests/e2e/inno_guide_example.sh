@@ -41,14 +41,7 @@ e2e_check_eq "old uninstall works: the new setup ends with 0" 0 "$E2E_SETUP_EXIT
 e2e_check_eq "old uninstall works: tamsel ended with 0" 0 "$(e2e_guide_exit_code)"
 e2e_check_eq "old uninstall works: nothing of the old version is left but what the new one installed" \
   "quarbelt.exe readme.txt " "$(e2e_old_files_left)"
-e2e_check_not "old uninstall works: the old version's plugins folder is gone" \
-  test -e "$(e2e_unix_path "$E2E_QUARBELT_DIR\\plugins")"
-e2e_check_not "old uninstall works: the old entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
-e2e_check "old uninstall works: the shortcut is removed" e2e_shortcut_absent
-e2e_check_eq "old uninstall works: the new program is installed" "Quarbelt 3.0 (stands in for the program)" \
-  "$(e2e_quarbelt_file quarbelt.exe)"
-e2e_check "old uninstall works: the new readme is installed" grep -q '^Quarbelt 3\.0' \
-  "$(e2e_unix_path "$E2E_QUARBELT_DIR\\readme.txt")"
+e2e_check_new_version_installed "old uninstall works"
 e2e_check "old uninstall works: Inno's uninstaller of the new version is installed" \
   test -f "$(e2e_unix_path "$E2E_QUARBELT_DIR\\unins000.exe")"
 e2e_check "old uninstall works: the new version is registered" e2e_inno_new_installed

@@ -936,6 +936,21 @@ e2e_nsis_new_installed() {
   e2e_wine reg query "$E2E_NSIS_NEW_KEY" /v DisplayName 2>/dev/null | tr -d '\r' | grep -q 'Quarbelt 3\.0$'
 }
 
+# e2e_check_new_version_installed LABEL: the new version's setup replaced
+# the previous version: its plugins folder, entry and shortcut gone, the new
+# program and readme installed. LABEL starts each check's description.
+e2e_check_new_version_installed() {
+  local label=$1
+  e2e_check_not "$label: the old version's plugins folder is gone" \
+    test -e "$(e2e_unix_path "$E2E_QUARBELT_DIR\\plugins")"
+  e2e_check_not "$label: the old entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
+  e2e_check "$label: the shortcut is removed" e2e_shortcut_absent
+  e2e_check_eq "$label: the new program is installed" "Quarbelt 3.0 (stands in for the program)" \
+    "$(e2e_quarbelt_file quarbelt.exe)"
+  e2e_check "$label: the new readme is installed" grep -q '^Quarbelt 3\.0' \
+    "$(e2e_unix_path "$E2E_QUARBELT_DIR\\readme.txt")"
+}
+
 # e2e_uninstaller_copies: the copies in %TEMP% that NSIS uninstallers
 # started (each in a folder ~nsuN.tmp of the user's Temp folder).
 e2e_uninstaller_copies() {

@@ -31,14 +31,7 @@ e2e_run_setup quarbelt-3.0.exe /S
 e2e_watch_windows_stop
 e2e_check_eq "old uninstall works: the new setup ends with 0" 0 "$E2E_SETUP_EXIT"
 e2e_check_eq "old uninstall works: tamsel ended with 0" 0 "$(e2e_guide_exit_code)"
-e2e_check_not "old uninstall works: the old version's plugins folder is gone" \
-  test -e "$(e2e_unix_path "$E2E_QUARBELT_DIR\\plugins")"
-e2e_check_not "old uninstall works: the old entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
-e2e_check "old uninstall works: the shortcut is removed" e2e_shortcut_absent
-e2e_check_eq "old uninstall works: the new program is installed" "Quarbelt 3.0 (stands in for the program)" \
-  "$(e2e_quarbelt_file quarbelt.exe)"
-e2e_check "old uninstall works: the new readme is installed" grep -q '^Quarbelt 3\.0' \
-  "$(e2e_unix_path "$E2E_QUARBELT_DIR\\readme.txt")"
+e2e_check_new_version_installed "old uninstall works"
 e2e_check "old uninstall works: the new uninstaller is installed" test -f "$(e2e_unix_path "$E2E_QUARBELT_UNINSTALLER")"
 e2e_check "old uninstall works: the new version is registered" e2e_nsis_new_installed
 e2e_check_eq "old uninstall works: no window appeared on the screen" "" "$(e2e_windows_seen)"

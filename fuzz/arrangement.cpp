@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "byte_reader.h"
-#include "platform/utf16.h"
 
 namespace tamsel::fuzz {
 namespace {
@@ -30,17 +29,6 @@ constexpr std::array<std::uint32_t, 8> kShortcutAttributes = {
     kFileAttributeSystem,
     kFileAttributeDirectory,
     kFileAttributeHidden | kFileAttributeReadonly};
-// UTF-8 text (NULs included) as the UTF-16 little-endian bytes of a text
-// value.
-std::string Utf16Bytes(std::string_view text) {
-  std::string bytes;
-  for (const char16_t unit : Utf8ToUtf16(text)) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
 constexpr std::array<std::string_view, 4> kEnds = {std::string_view("\0", 1), "",
                                                    std::string_view("\0junk", 5),
                                                    std::string_view("\0\0", 2)};

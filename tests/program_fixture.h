@@ -38,17 +38,6 @@ inline const std::string kNoCommonShortcut = "shortcut \"" + kCommonShortcut + "
 
 inline std::string EntryKey(int number) { return kUninstallKey + "\\ST5UNST #" + std::to_string(number); }
 
-// UTF-8 text (NULs included) as the UTF-16 little-endian bytes a registry
-// text value holds.
-inline std::string Utf16Bytes(std::string_view text) {
-  std::string bytes;
-  for (const char16_t unit : Utf8ToUtf16(text)) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
 inline const std::string kUninstaller = "C:\\Quarbelt\\unins.exe";
 inline const std::string kLogPath = "C:\\Setup Logs\\tamsel.log";
 // What a log file the run makes starts with: U+FEFF in UTF-8.

@@ -110,7 +110,7 @@ TEST(SimulatedMachineTest, TextsAreAddedBeforeTheListsClosingNul) {
     SimulatedMachine m;
     if (c.stored) m.SetValue("SYSTEM\\K", "P", kRegMultiSz, *c.stored);
     m.AppendToMultiText("SYSTEM\\K", "P", "a\0\0"s);
-    EXPECT_EQ(Stored(m, "SYSTEM\\K", "P"), std::make_pair(kRegMultiSz, testing::Utf16Bytes(c.expected)));
+    EXPECT_EQ(Stored(m, "SYSTEM\\K", "P"), std::make_pair(kRegMultiSz, Utf16Bytes(c.expected)));
   }
 }
 

@@ -7,6 +7,16 @@
 #include "platform/utf16.h"
 
 namespace tamsel {
+
+std::string Utf16Bytes(std::string_view text) {
+  std::string bytes;
+  for (const char16_t unit : Utf8ToUtf16(text)) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
 namespace {
 
 // A name as Windows compares registry and file names: UTF-16 units, each
@@ -15,17 +25,6 @@ std::u16string Folded(std::string_view name) {
   std::u16string units = Utf8ToUtf16(name);
   for (char16_t& unit : units) unit = FileNameUpperCase(unit);
   return units;
-}
-
-// UTF-8 text (NULs included) as the UTF-16 little-endian bytes Windows
-// stores.
-std::string Utf16Bytes(std::string_view text) {
-  std::string bytes;
-  for (const char16_t unit : Utf8ToUtf16(text)) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
 }
 
 // Splits a registry path at its backslashes, skipping empty parts.

@@ -24,6 +24,10 @@ namespace tamsel {
 // (ERROR_KEY_DELETED).
 inline constexpr Status kErrorKeyDeleted = 1018;
 
+// UTF-8 text (NULs included) as the UTF-16 little-endian bytes a registry
+// text value holds, as the machine stores them.
+std::string Utf16Bytes(std::string_view text);
+
 class SimulatedMachine final : public WindowsApi {
  public:
   struct Value {

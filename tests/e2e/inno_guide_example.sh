@@ -12,9 +12,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin inno_guide_example
 
-# The example's log, in the Temp folder of the user the setup ran as.
-tamsel_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }
-last_exit_code() { tr -d '\r' <"$(tamsel_log)" | tail -n 1 | sed -n 's/^.* exit code \([0-9][0-9]*\)$/\1/p'; }
 readonly unattended=(/VERYSILENT /SUPPRESSMSGBOXES /NORESTART)
 
 e2e_install_old -failing
@@ -23,8 +20,8 @@ e2e_run_inno_setup quarbelt-3.0-inno.exe "${unattended[@]}"
 e2e_watch_windows_stop
 e2e_print_file "old uninstall fails: Inno's log" "$E2E_INNO_LOG"
 e2e_check_eq "old uninstall fails: the new setup stops (Inno's exit code 7)" 7 "$E2E_SETUP_EXIT"
-e2e_check "old uninstall fails: tamsel wrote the example's log" test -n "$(tamsel_log)"
-e2e_check_eq "old uninstall fails: tamsel ended with 6" 6 "$(last_exit_code)"
+e2e_check "old uninstall fails: tamsel wrote the example's log" test -n "$(e2e_guide_log)"
+e2e_check_eq "old uninstall fails: tamsel ended with 6" 6 "$(e2e_guide_exit_code)"
 message=$(e2e_guide_inno_message 6)
 e2e_check "old uninstall fails: the guide has a message for 6" test -n "$message"
 e2e_check "old uninstall fails: Inno's log says PrepareToInstall failed with the guide's message for 6" grep -qF -- "PrepareToInstall failed: $message" "$E2E_INNO_LOG"
@@ -41,20 +38,13 @@ e2e_run_inno_setup quarbelt-3.0-inno.exe "${unattended[@]}"
 e2e_watch_windows_stop
 e2e_print_file "old uninstall works: Inno's log" "$E2E_INNO_LOG"
 e2e_check_eq "old uninstall works: the new setup ends with 0" 0 "$E2E_SETUP_EXIT"
-e2e_check_eq "old uninstall works: tamsel ended with 0" 0 "$(last_exit_code)"
+e2e_check_eq "old uninstall works: tamsel ended with 0" 0 "$(e2e_guide_exit_code)"
 e2e_check_eq "old uninstall works: nothing of the old version is left but what the new one installed" \
   "quarbelt.exe readme.txt " "$(e2e_old_files_left)"
-e2e_check_not "old uninstall works: the old version's plugins folder is gone" \
-  test -e "$(e2e_unix_path "$E2E_QUARBELT_DIR\\plugins")"
-e2e_check_not "old uninstall works: the old entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
-e2e_check "old uninstall works: the shortcut is removed" e2e_shortcut_absent
-e2e_check_eq "old uninstall works: the new program is installed" "Quarbelt 3.0 (stands in for the program)" \
-  "$(e2e_quarbelt_file quarbelt.exe)"
-e2e_check "old uninstall works: the new readme is installed" grep -q '^Quarbelt 3\.0' \
-  "$(e2e_unix_path "$E2E_QUARBELT_DIR\\readme.txt")"
+e2e_check_new_version_installed "old uninstall works"
 e2e_check "old uninstall works: Inno's uninstaller of the new version is installed" \
   test -f "$(e2e_unix_path "$E2E_QUARBELT_DIR\\unins000.exe")"
 e2e_check "old uninstall works: the new version is registered" e2e_inno_new_installed
 e2e_check_eq "old uninstall works: no window appeared on the screen" "" "$(e2e_windows_seen_with_area)"
-e2e_print_file "the example's tamsel log, both runs" "$(tamsel_log)"
+e2e_print_file "the example's tamsel log, both runs" "$(e2e_guide_log)"
 e2e_end

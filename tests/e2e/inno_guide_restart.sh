@@ -24,11 +24,9 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin inno_guide_restart
 
-tamsel_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }
-last_exit_code() { tr -d '\r' <"$(tamsel_log)" | tail -n 1 | sed -n 's/^.* exit code \([0-9][0-9]*\)$/\1/p'; }
 # tamsel_runs: how many times tamsel started, by the lines its log begins a
 # run with.
-tamsel_runs() { grep -c ', command line: ' "$(tamsel_log)" 2>/dev/null || true; }
+tamsel_runs() { grep -c ', command line: ' "$(e2e_guide_log)" 2>/dev/null || true; }
 held="$E2E_QUARBELT_DIR\\plugins\\legacy.dat"
 message=$(e2e_guide_inno_message 10)
 [[ -n "$message" ]] || e2e_die "the guide's Inno Setup example has no message for 10"
@@ -58,7 +56,7 @@ install_held
 e2e_run_inno_setup quarbelt-3.0-inno.exe /VERYSILENT /SUPPRESSMSGBOXES /NORESTART
 e2e_print_file "unattended: Inno's log" "$E2E_INNO_LOG"
 e2e_check_eq "unattended: Inno's exit code 8 (cannot go on, needs a restart)" 8 "$E2E_SETUP_EXIT"
-e2e_check_eq "unattended: tamsel ended with 10" 10 "$(last_exit_code)"
+e2e_check_eq "unattended: tamsel ended with 10" 10 "$(e2e_guide_exit_code)"
 e2e_check "unattended: Inno's log says PrepareToInstall failed with the guide's message for 10" \
   grep -qF -- "PrepareToInstall failed: $message" "$E2E_INNO_LOG"
 e2e_check "unattended: Inno's log says a restart is needed" grep -qF 'Need to restart Windows? Yes' "$E2E_INNO_LOG"
@@ -102,9 +100,9 @@ restart_page() {
     grep -qF -- "text=$restart_page_message" "$E2E_DIR/inspect.txt"
 }
 e2e_check "wizard: the Preparing to Install page shows the message and offers the restart" e2e_wait_until restart_page
-e2e_check_eq "wizard: tamsel ended with 10" 10 "$(last_exit_code)"
+e2e_check_eq "wizard: tamsel ended with 10" 10 "$(e2e_guide_exit_code)"
 e2e_check "wizard: the example passed the setup's language to tamsel" \
-  grep -qF '/lang=english' <<<"$(grep ', command line: ' "$(tamsel_log)" | tail -n 1)"
+  grep -qF '/lang=english' <<<"$(grep ', command line: ' "$(e2e_guide_log)" | tail -n 1)"
 
 e2e_wizard_click '"&Back"'
 e2e_wait_until e2e_wizard_shows '"&Install"' || e2e_die "Back did not lead to the Install button"
@@ -146,6 +144,6 @@ e2e_check "wizard: the work for the restart still waits" test -n "$(e2e_pending_
 e2e_check_not "wizard: the new version is not registered" e2e_inno_new_installed
 e2e_check_eq "wizard: the held file is still there" 2.4 "$(e2e_quarbelt_file 'plugins\legacy.dat')"
 e2e_check_eq "wizard: none of the new version's files is installed" "" "$(new_files_installed)"
-e2e_print_file "the example's tamsel log, all runs" "$(tamsel_log)"
+e2e_print_file "the example's tamsel log, all runs" "$(e2e_guide_log)"
 e2e_let_go
 e2e_end

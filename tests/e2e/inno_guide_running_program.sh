@@ -11,8 +11,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin inno_guide_running_program
 
-tamsel_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }
-last_exit_code() { tr -d '\r' <"$(tamsel_log)" | tail -n 1 | sed -n 's/^.* exit code \([0-9][0-9]*\)$/\1/p'; }
 
 e2e_install_old -tray
 e2e_start_tray /refuse
@@ -20,9 +18,9 @@ e2e_watch_windows_start
 e2e_run_inno_setup quarbelt-3.0-inno.exe /VERYSILENT /SUPPRESSMSGBOXES /NORESTART
 e2e_watch_windows_stop
 e2e_print_file "Inno's log" "$E2E_INNO_LOG"
-e2e_print_file "the example's tamsel log" "$(tamsel_log)"
+e2e_print_file "the example's tamsel log" "$(e2e_guide_log)"
 e2e_check_eq "the new setup stops (Inno's exit code 7)" 7 "$E2E_SETUP_EXIT"
-e2e_check_eq "tamsel ended with 12" 12 "$(last_exit_code)"
+e2e_check_eq "tamsel ended with 12" 12 "$(e2e_guide_exit_code)"
 message=$(e2e_guide_inno_message 12)
 e2e_check "the guide has a message for 12" test -n "$message"
 e2e_check "Inno's log says PrepareToInstall failed with the guide's message for 12" grep -qF -- "PrepareToInstall failed: $message" "$E2E_INNO_LOG"

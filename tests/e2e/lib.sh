@@ -924,6 +924,33 @@ e2e_old_files_missing() { _e2e_old_files missing; }
 # E2E_QUARBELT_DIR), empty when there is none.
 e2e_quarbelt_file() { cat "$(e2e_unix_path "$E2E_QUARBELT_DIR\\$1")" 2>/dev/null; }
 
+# The log the guide's examples give tamsel, in the Temp folder of the user
+# the setup ran as; e2e_guide_exit_code: the exit code its last line names.
+e2e_guide_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }
+e2e_guide_exit_code() { e2e_log_texts "$(e2e_guide_log)" | tail -n 1 | sed -n 's/^exit code \([0-9][0-9]*\)$/\1/p'; }
+
+# The new version's entry, as the guide's NSIS example registers it;
+# e2e_nsis_new_installed: the example's setup registered it.
+readonly E2E_NSIS_NEW_KEY="HKLM\\$E2E_UNINSTALL_KEY\\Quarbelt"
+e2e_nsis_new_installed() {
+  e2e_wine reg query "$E2E_NSIS_NEW_KEY" /v DisplayName 2>/dev/null | tr -d '\r' | grep -q 'Quarbelt 3\.0$'
+}
+
+# e2e_check_new_version_installed LABEL: the new version's setup replaced
+# the previous version: its plugins folder, entry and shortcut gone, the new
+# program and readme installed. LABEL starts each check's description.
+e2e_check_new_version_installed() {
+  local label=$1
+  e2e_check_not "$label: the old version's plugins folder is gone" \
+    test -e "$(e2e_unix_path "$E2E_QUARBELT_DIR\\plugins")"
+  e2e_check_not "$label: the old entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
+  e2e_check "$label: the shortcut is removed" e2e_shortcut_absent
+  e2e_check_eq "$label: the new program is installed" "Quarbelt 3.0 (stands in for the program)" \
+    "$(e2e_quarbelt_file quarbelt.exe)"
+  e2e_check "$label: the new readme is installed" grep -q '^Quarbelt 3\.0' \
+    "$(e2e_unix_path "$E2E_QUARBELT_DIR\\readme.txt")"
+}
+
 # e2e_uninstaller_copies: the copies in %TEMP% that NSIS uninstallers
 # started (each in a folder ~nsuN.tmp of the user's Temp folder).
 e2e_uninstaller_copies() {
@@ -1003,10 +1030,6 @@ readonly E2E_LOG_STAMP='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[
 # e2e_log_texts LOG_FILE: the log's lines without the byte order mark,
 # their stamps and their CRs; a line without a stamp stays as it is.
 e2e_log_texts() { sed 's/^\xEF\xBB\xBF//' "$1" | tr -d '\r' | sed -E "s/^$E2E_LOG_STAMP//"; }
-
-# e2e_log_has LOG_FILE PATTERN: answers 0 when one of the log's lines,
-# without its stamp, matches the extended regular expression PATTERN.
-e2e_log_has() { e2e_log_texts "$1" | grep -qE -- "$2"; }
 
 # e2e_remove_logged: runs tamsel /silent /wait=120 with its log in
 # C:\e2e\tamsel.log (E2E_LOG_FILE on this machine) and waits for its end.

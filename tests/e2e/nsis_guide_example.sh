@@ -10,25 +10,19 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin nsis_guide_example
 
-new_entry="HKLM\\$E2E_UNINSTALL_KEY\\Quarbelt"
-# shellcheck disable=SC2317  # called through e2e_check and e2e_wait_until
-new_entry_exists() { e2e_wine reg query "$new_entry" /v DisplayName 2>/dev/null | tr -d '\r' | grep -q 'Quarbelt 3\.0$'; }
-# The example's log, in the Temp folder of the user the setup ran as.
-tamsel_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }
-last_exit_code() { e2e_log_texts "$(tamsel_log)" | sed -n 's/^exit code //p' | tail -n 1; }
 
 e2e_install_old -failing
 e2e_watch_windows_start
 e2e_run_setup quarbelt-3.0.exe /S
 e2e_watch_windows_stop
 e2e_check_eq "old uninstall fails: the new setup stops (NSIS's exit code 2)" 2 "$E2E_SETUP_EXIT"
-e2e_check "old uninstall fails: tamsel wrote the example's log" test -n "$(tamsel_log)"
-e2e_check_eq "old uninstall fails: tamsel ended with 6" 6 "$(last_exit_code)"
+e2e_check "old uninstall fails: tamsel wrote the example's log" test -n "$(e2e_guide_log)"
+e2e_check_eq "old uninstall fails: tamsel ended with 6" 6 "$(e2e_guide_exit_code)"
 e2e_check_eq "old uninstall fails: the old version's files are all there" "" "$(e2e_old_files_missing)"
 e2e_check "old uninstall fails: the old entry is there" e2e_entry_exists "$E2E_NSIS_ENTRY"
 e2e_check_eq "old uninstall fails: the old program is not replaced" "Quarbelt 2.4 (stands in for the program)" \
   "$(e2e_quarbelt_file quarbelt.exe)"
-e2e_check_not "old uninstall fails: the new version is not registered" new_entry_exists
+e2e_check_not "old uninstall fails: the new version is not registered" e2e_nsis_new_installed
 e2e_check_eq "old uninstall fails: no window appeared on the screen" "" "$(e2e_windows_seen)"
 
 e2e_install_old
@@ -36,17 +30,10 @@ e2e_watch_windows_start
 e2e_run_setup quarbelt-3.0.exe /S
 e2e_watch_windows_stop
 e2e_check_eq "old uninstall works: the new setup ends with 0" 0 "$E2E_SETUP_EXIT"
-e2e_check_eq "old uninstall works: tamsel ended with 0" 0 "$(last_exit_code)"
-e2e_check_not "old uninstall works: the old version's plugins folder is gone" \
-  test -e "$(e2e_unix_path "$E2E_QUARBELT_DIR\\plugins")"
-e2e_check_not "old uninstall works: the old entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
-e2e_check "old uninstall works: the shortcut is removed" e2e_shortcut_absent
-e2e_check_eq "old uninstall works: the new program is installed" "Quarbelt 3.0 (stands in for the program)" \
-  "$(e2e_quarbelt_file quarbelt.exe)"
-e2e_check "old uninstall works: the new readme is installed" grep -q '^Quarbelt 3\.0' \
-  "$(e2e_unix_path "$E2E_QUARBELT_DIR\\readme.txt")"
+e2e_check_eq "old uninstall works: tamsel ended with 0" 0 "$(e2e_guide_exit_code)"
+e2e_check_new_version_installed "old uninstall works"
 e2e_check "old uninstall works: the new uninstaller is installed" test -f "$(e2e_unix_path "$E2E_QUARBELT_UNINSTALLER")"
-e2e_check "old uninstall works: the new version is registered" new_entry_exists
+e2e_check "old uninstall works: the new version is registered" e2e_nsis_new_installed
 e2e_check_eq "old uninstall works: no window appeared on the screen" "" "$(e2e_windows_seen)"
-e2e_print_file "the example's tamsel log, both runs" "$(tamsel_log)"
+e2e_print_file "the example's tamsel log, both runs" "$(e2e_guide_log)"
 e2e_end

@@ -15,26 +15,7 @@
 #     the uninstaller leaves that for the restart: 10.
 source "$(dirname "$0")/lib.sh"
 e2e_begin nsis_running_program
-readonly tray_windows_state='C:\e2e\tray'
-tray_state=$(e2e_unix_path "$tray_windows_state")
-tray="$E2E_QUARBELT_DIR\\qbtray.exe"
-
-# start_tray [VARIANT]: starts qbtray.exe from the install folder and waits
-# until it holds its file.
-start_tray() {
-  rm -rf "$tray_state"
-  mkdir -p "$tray_state"
-  ("${E2E_WINE[@]}" "$tray" "$tray_windows_state" "$@") </dev/null >>"$E2E_DIR/tray.log" 2>&1 &
-  e2e_wait_until test -s "$tray_state/running" || e2e_die "qbtray.exe did not report"
-  [[ "$(cat "$tray_state/running")" == running* ]] || e2e_die "qbtray.exe: $(cat "$tray_state/running")"
-  e2e_log "# $tray runs ($*)"
-}
-# shellcheck disable=SC2317  # called through e2e_check and e2e_wait_until
-tray_ended() { [[ -f "$tray_state/ended" ]]; }
-release_tray() {
-  : >"$tray_state/release"
-  e2e_wait_until tray_ended || e2e_die "qbtray.exe did not end when let go"
-}
+tray_state=$(e2e_unix_path "$E2E_TRAY_STATE")
 tray_files_left() {
   local file
   for file in qbtray.exe qbtray.dat; do
@@ -46,19 +27,19 @@ not_temporary() { grep -v '|$' <"$1" | grep -vi 'temp' || true; }
 
 # 1. Asked, closes, removed.
 e2e_install_old -tray
-start_tray
+e2e_start_tray
 e2e_remove_logged
 e2e_check_removed_at_exit "$E2E_LEFT_AT_EXIT$(tray_files_left)" "closes"
-e2e_check_eq "closes: the program was asked and agreed" agreed "$(cat "$tray_state/asked" 2>/dev/null)"
-e2e_check "closes: the program has ended" tray_ended
+e2e_check_eq "closes: the program was asked and agreed" agreed "$(e2e_tray_asked)"
+e2e_check "closes: the program has ended" e2e_tray_ended
 e2e_check_eq "closes: nothing left for the restart outside %TEMP%" "" "$(not_temporary "$E2E_DIR/pending.txt")"
 e2e_check "closes: the log says it was asked and closed" \
-  grep -qE "asked process [0-9]+ \"$(printf '%s' "$tray" | sed 's/\\/\\\\/g')\" to close: it agreed" "$E2E_LOG_FILE"
+  grep -qE "asked process [0-9]+ \"$(printf '%s' "$E2E_TRAY" | sed 's/\\/\\\\/g')\" to close: it agreed" "$E2E_LOG_FILE"
 e2e_check "closes: the log says it closed" grep -qF "closed: process" "$E2E_LOG_FILE"
 
 # 2. Refuses: 12, untouched; then /check.
 e2e_install_old -tray
-start_tray /refuse
+e2e_start_tray /refuse
 # NSIS leaves the copy of each uninstaller that ran in %TEMP% until the
 # next restart: those of the runs before are already there.
 copies_before=$(e2e_uninstaller_copies)
@@ -71,8 +52,8 @@ e2e_print_file "refuses: tamsel's log" "$refuse_log"
 e2e_check_eq "refuses: exit code 12" 12 "$E2E_EXIT"
 e2e_log "# refuses: tamsel ran ${took}s with /close-wait=3"
 e2e_check "refuses: it waited the time limit" test "$took" -ge 3
-e2e_check_eq "refuses: the program was asked and said no" refused "$(cat "$tray_state/asked" 2>/dev/null)"
-e2e_check_not "refuses: the program still runs" tray_ended
+e2e_check_eq "refuses: the program was asked and said no" refused "$(e2e_tray_asked)"
+e2e_check_not "refuses: the program still runs" e2e_tray_ended
 e2e_check_eq "refuses: every file of the previous version is there" "" "$(e2e_old_files_missing)"
 e2e_check_eq "refuses: and the program's own" "qbtray.exe qbtray.dat " "$(tray_files_left)"
 e2e_check "refuses: the entry is still there" e2e_entry_exists "$E2E_NSIS_ENTRY"
@@ -89,12 +70,12 @@ e2e_check_eq "/check: exit code 0" 0 "$E2E_EXIT"
 e2e_check "/check: the log names the program and what a real run would do" \
   grep -qF "qbtray.exe\", with a window: a real run would ask it to close" "$check_log"
 e2e_check_not "/check: the program was not asked" test -e "$tray_state/asked"
-e2e_check_not "/check: the program still runs" tray_ended
+e2e_check_not "/check: the program still runs" e2e_tray_ended
 e2e_check "/check: the entry is still there" e2e_entry_exists "$E2E_NSIS_ENTRY"
-release_tray
+e2e_release_tray
 
 # 3. In the window, two clicks. The entry of run 2 is still installed.
-start_tray
+e2e_start_tray
 e2e_start_program_with /wait=120 /uninstall-args=/S
 e2e_press enter
 e2e_wait_message '"\nThe previous version of Quarbelt is still running:\nqbtray.exe\nSave your work there: setup will close it.\nClick button to continue setup..."' ||
@@ -105,12 +86,12 @@ e2e_press enter
 e2e_wait_exit_within 150
 left_at_exit=$(e2e_old_files_left)$(tray_files_left)
 e2e_check_removed_at_exit "$left_at_exit" "window"
-e2e_check_eq "window: the second click asked the program, which agreed" agreed "$(cat "$tray_state/asked" 2>/dev/null)"
-e2e_check "window: the program has ended" tray_ended
+e2e_check_eq "window: the second click asked the program, which agreed" agreed "$(e2e_tray_asked)"
+e2e_check "window: the program has ended" e2e_tray_ended
 
 # 4. Without a window: never asked, its file left for the restart.
 e2e_install_old -tray
-start_tray /no-window
+e2e_start_tray /no-window
 e2e_remove_logged
 e2e_check_eq "no window: exit code 10" 10 "$E2E_EXIT"
 e2e_check_not "no window: never asked" test -e "$tray_state/asked"
@@ -118,5 +99,5 @@ e2e_check "no window: the log says it was never asked" \
   grep -qF "qbtray.dat" <<<"$(cat "$E2E_DIR/pending.txt")"
 e2e_check "no window: the log names it as running without a window" \
   grep -qF "qbtray.exe\", without a window: never asked to close" "$E2E_LOG_FILE"
-release_tray
+e2e_release_tray
 e2e_end

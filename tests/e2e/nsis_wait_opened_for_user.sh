@@ -10,11 +10,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin nsis_wait_opened_for_user
 
-new_entry="HKLM\\$E2E_UNINSTALL_KEY\\Quarbelt"
-# shellcheck disable=SC2317  # called through e2e_check
-new_entry_exists() { e2e_wine reg query "$new_entry" /v DisplayName 2>/dev/null | tr -d '\r' | grep -q 'Quarbelt 3\.0$'; }
-# The guide example's log, in the Temp folder of the user the setup ran as.
-guide_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/quarbelt-tamsel.log' 2>/dev/null | head -n 1; }
 log_file=$WINEPREFIX/drive_c/e2e/tamsel.log
 
 # variant, the program opened (its file name), and its line in the log
@@ -36,7 +31,7 @@ for entry in "${variants[@]}"; do
   e2e_print_file "$variant: tamsel's log" "$log_file"
   opened="opened for the user: ${program//./\\.} \\(id [0-9]+\\), a window, outside the previous version's folders"
   e2e_check "$variant: the log names $program and why it was not waited for" \
-    e2e_log_has "$log_file" "^$opened\$"
+    grep -qxE "$opened" <<<"$(e2e_log_texts "$log_file")"
   e2e_check "$variant: the log says the uninstall has ended" \
     grep -qF "wait over: the uninstall has ended; only what it opened for the user still runs" "$log_file"
   e2e_check_eq "$variant: nothing was still running at the end" "" \
@@ -46,15 +41,14 @@ for entry in "${variants[@]}"; do
   e2e_install_old "-$variant"
   e2e_run_setup quarbelt-3.0.exe /S
   e2e_check_eq "$variant: the guide's setup ends with 0" 0 "$E2E_SETUP_EXIT"
-  e2e_check_eq "$variant: its tamsel ended with 0" 0 \
-    "$(e2e_log_texts "$(guide_log)" | sed -n 's/^exit code //p' | tail -n 1)"
+  e2e_check_eq "$variant: its tamsel ended with 0" 0 "$(e2e_guide_exit_code)"
   e2e_check_not "$variant: the old entry is gone" e2e_entry_exists "$E2E_NSIS_ENTRY"
-  e2e_check "$variant: the new version is registered" new_entry_exists
+  e2e_check "$variant: the new version is registered" e2e_nsis_new_installed
   e2e_check_eq "$variant: the new program is installed" "Quarbelt 3.0 (stands in for the program)" \
     "$(e2e_quarbelt_file quarbelt.exe)"
   # The next variant's previous version goes where this new one is; its
   # entry goes, so that the next variant's is seen to be made anew.
-  e2e_wine reg delete "$new_entry" /f >/dev/null 2>&1 || true
+  e2e_wine reg delete "$E2E_NSIS_NEW_KEY" /f >/dev/null 2>&1 || true
 done
-e2e_print_file "the guide example's tamsel log, both runs" "$(guide_log)"
+e2e_print_file "the guide example's tamsel log, both runs" "$(e2e_guide_log)"
 e2e_end

@@ -38,5 +38,32 @@ TEST_F(ProgramTest, LoadMakesWindowTopmostWithoutResizing) {
   EXPECT_EQ(machine.Calls(), (std::vector<std::string>{"GetUserDefaultUILanguage", "SetWindowPos"}));
 }
 
+// A window run's log names the fonts the window chose, once it is loaded;
+// a window that has nothing to say of them adds no line, and without a
+// log there is no line to write.
+TEST(StartupTest, TheLogNamesTheWindowsFonts) {
+  const std::string kFonts = "title \"Tahoma\" bold 18 px, message \"MS Shell Dlg\" 11 px";
+  const struct {
+    const char* name;
+    bool logged;
+    std::string fonts;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"fonts named", true, kFonts, {"fonts: " + kFonts}},
+      {"nothing to say", true, "", {}},
+      {"no log", false, kFonts, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine m;
+    ArrangeFound(m);
+    Program program(m, c.logged ? ParseLogged({}) : Parse({}));
+    program.form.fonts = c.fonts;
+    program.mod.Main();
+    EXPECT_EQ(LogLinesBeginningWith(m.FileContent(kLogPath), "fonts: "), c.lines);
+    EXPECT_EQ(program.form.events.front(), "load");
+  }
+}
+
 }  // namespace
 }  // namespace tamsel::testing

@@ -38,6 +38,7 @@ class RecordingForm final : public FormView {
     events.push_back(enabled ? "enable" : "disable");
     buttonEnabled = enabled;
   }
+  std::string FontsInUse() const override { return fonts; }
   void ShowMessageBox(const std::string& text, bool error) override {
     events.push_back(error ? "error box" : "box");
     messageBoxes.push_back(text);
@@ -63,6 +64,8 @@ class RecordingForm final : public FormView {
   // Load then fails, as when the window cannot be created.
   bool loadFails = false;
   bool buttonEnabled = true;
+  // What the window says of its fonts once loaded; empty: nothing to say.
+  std::string fonts;
   std::vector<std::string> messageBoxes;
   std::vector<std::string> events;
   std::vector<std::string> captions;
